@@ -1,0 +1,54 @@
+# Cantabrix: build, test and demo entry points.
+#   make test   installs missing packages, builds everything and runs every test
+#   make demo   builds the programs and writes the demo songbook into out/
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps configure build test demo lib-test asan-test tsan-test fuzz bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@scripts/demo $(BUILD)
+
+# The core alone, without Qt.
+lib-test: deps
+	cmake -S . -B build-lib -G Ninja -DCX_WITH_QT=OFF
+	cmake --build build-lib -j $(JOBS)
+	cd build-lib && ctest --output-on-failure -j $(JOBS)
+
+asan-test: deps
+	cmake -S . -B build-asan -G Ninja -DCX_WITH_QT=OFF -DCX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+tsan-test: deps
+	cmake -S . -B build-tsan -G Ninja -DCX_WITH_QT=OFF -DCX_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'Concurren|Thread'
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCX_WITH_QT=OFF -DCX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCX_BENCH=ON -DCX_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-lib build-asan build-tsan build-fuzz build-bench out

@@ -1,0 +1,32 @@
+// Test entry: every test process gets its own per-user folder, so no test
+// ever reads or writes the real user's settings, chordrc or documents.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (!std::setlocale(LC_CTYPE, ""))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::string home;
+    if (!std::getenv("CX_TEST_KEEP_HOME")) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cx-test-home-XXXXXX";
+        if (char* dir = mkdtemp(pattern.data())) {
+            home = dir;
+            setenv("CANTABRIX_HOME", dir, 1);
+        }
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    if (!home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+    return result;
+}
