@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/shared_array.hpp>
+
+#include "chords/ChordDef.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
+#include "song/ChordSet.h"
+
+class TCXPrefValues;
+class TSongOutput;
+namespace Cantabrix {
+class ChordMap;
+}
+
+// One song file. The reader never builds a document tree: every Output walks
+// the decoded text from its start and reports each element to a visitor
+// (TSongOutput). Construction reads the file once to gather title, subtitle,
+// artists, copyright, keys, data values and the chords the song defines, and
+// then releases the text again.
+//
+// Copies share the decoded text (reference-counted, safe to release on
+// another thread). A copy does not take over the walk state: its place, used
+// chords and song chord definitions start empty, and a walk of the copy
+// rebuilds them. One object is never loaded or walked by two threads at once.
+class TSongFile
+{
+public:
+    // Reads the file and gathers its metadata with a TitleAndKeyDetector.
+    // Flags and transposition come from the process's settings ("Auto Space",
+    // "Print Chords", "Print Grids", "Print Unused Grids", "Ukulele Mode",
+    // "Transpose").
+    explicit TSongFile(const TPath& path);
+    // The same with the given settings instead of the process's.
+    TSongFile(const TPath& path, const TCXPrefValues& prefs);
+    TSongFile(const TSongFile& other);
+    TSongFile& operator=(const TSongFile& other);
+    virtual ~TSongFile();
+
+    // Walks the song from its start. Returns 0 without calling the visitor
+    // when the file gives no text, 1 when the text was read to its end, 3 when
+    // the visitor reported a full page (resume with ContinueOutput), or the
+    // stopping value the visitor returned.
+    int Output(TSongOutput& output);
+    // Resumes a walk stopped by 3, with the chorus and tab states the caller
+    // tracked. Returns 2 without calling the visitor if no text is loaded.
+    int ContinueOutput(bool inChorus, bool inTab);
+
+    // Makes sure the decoded text is loaded and current: reads the file when
+    // no text is held or when its modification time changed. True when a text
+    // of at least one character is held.
+    bool LoadText();
+    // Drops this copy's hold on the text.
+    void ReleaseText();
+    bool HasText() const { return mText && mTextLength > 0; }
+
+    // Metadata gathered at construction.
+    const std::wstring& Title() const { return mTitle; }
+    const std::wstring& Subtitle() const { return mSubtitle; }
+    const std::vector<std::wstring>& Artists() const { return mArtists; }
+    const std::wstring& Copyright() const { return mCopyright; }
+    const std::deque<Cantabrix::TChordDef>& Keys() const { return mKeys; }
+    const TPath& Path() const { return mPath; }
+    // Index into Keys() of the key in force during a walk; -1 before the first
+    // {key} of the walk, 0 after a completed walk.
+    int32_t CurrentKeyIndex() const { return mCurrentKey; }
+
+    // Per-entry settings (songbook entries carry their own).
+    int8_t Transposition() const { return mTransposition; }
+    void SetTransposition(int8_t halfSteps) { mTransposition = halfSteps; }
+    int8_t Capo() const { return mCapo; }
+    bool AutoSpace() const { return mAutoSpace; }
+    void SetAutoSpace(bool on) { mAutoSpace = on; }
+    bool PrintChords() const { return mPrintChords; }
+    void SetPrintChords(bool on) { mPrintChords = on; }
+    bool PrintGrids() const { return mPrintGrids; }
+    void SetPrintGrids(bool on) { mPrintGrids = on; }
+    bool PrintUnusedGrids() const { return mPrintUnusedGrids; }
+    void SetPrintUnusedGrids(bool on) { mPrintUnusedGrids = on; }
+    bool Ukulele() const { return mUkulele; }
+    void SetUkulele(bool on) { mUkulele = on; }
+
+    // The song's data values (lower-case keys; the first occurrence in the
+    // file wins), including its own footer format under "ftrfmtcx02".
+    const std::map<std::wstring, std::wstring>& DataValues() const { return mDataValues; }
+    // The song's value for the key (trimmed and lower-cased), else the
+    // settings' value for the key as given, else none.
+    std::optional<std::wstring> DataValue(const std::wstring& key) const;
+    std::optional<std::wstring> DataValue(const std::wstring& key, const TCXPrefValues& prefs) const;
+    // The song's {footer}, else the settings' "ftrfmtcx02" entry, else none.
+    std::optional<std::wstring> FooterFormat() const;
+    std::optional<std::wstring> FooterFormat(const TCXPrefValues& prefs) const;
+
+    // Key and capo as shown to the user ("Use Capo", "Max Capo", "Do Re Mi").
+    // The forms without settings read the process's settings; the reader uses
+    // its visitor's snapshot.
+    int8_t ChordShift() const;
+    int8_t ChordShift(const TCXPrefValues& prefs) const;
+    int8_t CapoFret() const;
+    int8_t CapoFret(const TCXPrefValues& prefs) const;
+    // The key at the index (lowered to the last one), moved by capo and shift;
+    // nullptr when the song has no keys. The definition lives in the chord
+    // table or in this song.
+    const Cantabrix::TChordDef* DisplayedKey(int32_t index) const;
+    const Cantabrix::TChordDef* DisplayedKey(int32_t index, const TCXPrefValues& prefs) const;
+    // The displayed keys joined by U+2192 with " (Capo n)", or the shift as
+    // "%+d", or empty.
+    std::wstring KeyText() const;
+    std::wstring KeyText(const TCXPrefValues& prefs) const;
+
+private:
+    friend class TSongScanner;
+    friend class TDirectiveHandler;
+
+    void Gather(const TCXPrefValues& prefs);
+    void CopyFrom(const TSongFile& other);
+    int Scan(bool inChorus, bool inTab);
+
+    std::wstring mTitle;
+    std::wstring mSubtitle;
+    std::vector<std::wstring> mArtists;
+    std::wstring mCopyright;
+    TPath mPath;
+    TSongOutput* mOutput = nullptr; // borrowed for the walk in progress
+    int8_t mTransposition = 0;
+    int8_t mCapo = 0;
+    bool mAutoSpace = false;
+    bool mPrintChords = false;
+    bool mPrintGrids = false;
+    bool mPrintUnusedGrids = false;
+    bool mUkulele = false;
+    const wchar_t* mLastDirective = nullptr; // long form of the last handled directive
+    Cantabrix::TChordDef mPlaceholderChord;
+    std::deque<Cantabrix::TChordDef> mKeys;
+    int32_t mCurrentKey = -1;
+    TChordSet mUsedChords;
+    TChordSet mFriendlyKeys;
+    TChordSet mChordsWithoutGrids;
+    std::unique_ptr<Cantabrix::ChordMap> mSongChords;
+    std::map<std::wstring, std::wstring> mDataValues;
+    boost::shared_array<wchar_t> mText;
+    std::size_t mPlace = 0; // index into mText; kept between a stopped walk and its continuation
+    bool mHasPlace = false;
+    uint32_t mTextLength = 0;
+    TFileStatus mFileStatus{};
+};

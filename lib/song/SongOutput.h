@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+
+#include "prefs/CXPrefs.h"
+#include "song/ChordSet.h"
+#include "song/SongFile.h"
+
+// Result codes of the visitor operations.
+inline constexpr int kOutputNoText = 0;   // Output found no text to walk
+inline constexpr int kOutputDone = 1;     // walk read the text to its end
+inline constexpr int kOutputContinue = 2; // go on
+inline constexpr int kOutputPageFull = 3; // page or slide full; the walk can be resumed
+
+// A songbook entry: the full song plus what the page renderer learns about
+// where it was laid out. AddSong sets the three fields to 0.
+class TSongFileTOC : public TSongFile
+{
+public:
+    explicit TSongFileTOC(const TSongFile& song) : TSongFile(song) {}
+
+    uint16_t startPage = 0; // sheet on which the song begins; 0 = not recorded
+    uint8_t cellsUsed = 0;  // cells or columns the song occupies; 0 = not started
+    uint8_t startCell = 0;  // cell of the start page in which the song begins, from 0
+};
+
+// The output visitor. The song reader calls one operation per element it meets,
+// in text order; each returns 2 to go on, 3 when the page (or slide) is full
+// (the reader keeps its place so that ContinueOutput resumes the walk), and
+// anything else to stop.
+//
+// Every output takes a snapshot of the settings when it is constructed and
+// reads only that snapshot, so a job sees the settings of the moment it
+// started. Text arguments are NUL-terminated and valid only during the call.
+//
+// The virtual operations are declared in the order of the visitor table.
+class TSongOutput
+{
+public:
+    // Snapshot of the process's settings (TSingleton<TCXPrefs>).
+    TSongOutput();
+    // Snapshot of the given values (previews, tests).
+    explicit TSongOutput(const TCXPrefValues& prefs);
+    virtual ~TSongOutput();
+
+    TSongOutput(const TSongOutput&) = delete;
+    TSongOutput& operator=(const TSongOutput&) = delete;
+
+    virtual void AddSong(const TSongFile& song) = 0;
+    virtual void ClearSongs() = 0;
+    virtual int Title(const wchar_t* text) = 0;
+    virtual int Subtitle(const wchar_t* text) = 0;
+    // lineSoFar holds the lyric characters of the line before the chord; its
+    // length is the chord's column.
+    virtual int Chord(const Cantabrix::TChordDef& chord, const wchar_t* lineSoFar) = 0;
+    virtual int BeginChordRow() = 0;
+    virtual int EndChordRow() = 0;
+    virtual int LyricLine(const wchar_t* text) = 0;
+    virtual int Comment(const wchar_t* text) = 0;
+    // Forwards to Comment.
+    virtual int GuitarComment(const wchar_t* text);
+    virtual int BeginSongBody() = 0;
+    virtual int ChordGrids(const TChordSet& chords) = 0;
+    virtual int StartOfChorus() = 0;
+    virtual int EndOfChorus() = 0;
+    virtual int StartOfTab() = 0;
+    virtual int EndOfTab() = 0;
+    virtual int NewSong() = 0;
+    virtual int ColumnBreak() = 0;
+    virtual int NewPage() = 0;
+    virtual int NewPhysicalPage() = 0;
+    // A key of the song, already transposed as the song is output. Returns 2.
+    virtual int Key(const Cantabrix::TChordDef& key);
+    virtual int Artist(const wchar_t* text);
+    virtual int Copyright(const wchar_t* text);
+    virtual int Image(const wchar_t* source, int32_t width, int32_t height, float scale, bool center,
+                      int32_t border, const wchar_t* title);
+    // Write "WARNING:  <text>" to standard error when "Debug Output Errors"
+    // is on in the snapshot. Return 2.
+    virtual int Warning(const wchar_t* text);
+    virtual int WarningNarrow(const char* text);
+
+    // The settings snapshot taken at construction.
+    const TCXPrefValues& Prefs() const { return mPrefs; }
+
+    // Copies of snapshot values that callers may change after construction
+    // (the preview sets its own songs per page and margins).
+    int32_t songsPerPage;
+    float marginTop;
+    float marginBottom;
+    float marginLeft;
+    float marginRight;
+    bool printTableOfContents;
+    bool tableOfContentsOnly = false;
+    // Set while the output writes its own table of contents, so that titles
+    // written then are neither numbered nor counted.
+    bool writingTableOfContents = false;
+    // Increased before each numbered title; -1 means titles are not numbered.
+    int32_t songCounter = 0;
+    bool doReMi;
+
+private:
+    const TCXPrefValues mPrefs;
+};

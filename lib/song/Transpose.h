@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "chords/ChordDef.h"
+#include "song/ChordSet.h"
+
+class TCXPrefValues;
+class TSongFile;
+
+// Sets the song's transposition so that its current key is shown as the
+// target key. The amount carries the sign of the target's key signature code,
+// so the chords are spelled with flats exactly when the target is a flat key;
+// the key already shown gives +-12, a respelling. Without a key the
+// transposition becomes 0.
+void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target);
+
+// The keys offered by the "To Key" menu: the guitar entries of the chord
+// table named by the space-separated list ("Keys Transpose"), split by their
+// major flag. Names the table lacks are dropped.
+struct TTransposeKeySets
+{
+    TChordSet major;
+    TChordSet minor;
+};
+TTransposeKeySets TransposeKeySets(const std::wstring& keysTranspose);
+
+// The guitar entries (no key signature) of the chord table named by the
+// space-separated list; names the table lacks are dropped.
+TChordSet ChordTableEntries(const std::wstring& names);
+
+// Grid limiting sets of one walk. Friendly keys: empty when "Print
+// Unfriendly Grids" is on, else the entries of "Keys Friendly Grids". No-grid
+// chords: the entries of "Chords No Grids".
+TChordSet FriendlyKeySet(const TCXPrefValues& prefs);
+TChordSet NoGridSet(const TCXPrefValues& prefs);
