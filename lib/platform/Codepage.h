@@ -1,0 +1,49 @@
+#pragma once
+
+// Text encodings the programs read and write: UTF-8, UTF-16, UTF-32, the
+// "ANSI" code page (Windows-1252) and the "OEM" code page (437).
+//
+// Decoding never fails: bytes that do not form a character become U+FFFD.
+// For UTF-8 each maximal ill-formed subsequence (the longest prefix of a
+// valid sequence, or else a single byte) becomes one U+FFFD, which is the
+// practice Unicode recommends and what current Windows does; so «E2 82 41»
+// gives U+FFFD 'A' and «ED A0 80» (an encoded surrogate) gives three U+FFFD.
+//
+// Encoding a std::wstring: a wchar_t that is no Unicode scalar value (a
+// surrogate or above U+10FFFF) is written as U+FFFD.
+
+#include <string>
+#include <string_view>
+
+inline constexpr wchar_t kReplacementChar = 0xFFFD;
+
+std::wstring DecodeUtf8(std::string_view bytes);
+// False when the bytes are not well-formed UTF-8; out then holds the lenient decoding.
+bool DecodeUtf8Strict(std::string_view bytes, std::wstring& out);
+std::string EncodeUtf8(std::wstring_view text);
+
+// Windows-1252. The five bytes the code page leaves undefined (81 8D 8F 90 9D)
+// decode to the C1 controls of the same number, as Windows does, and encode back.
+std::wstring DecodeAnsi(std::string_view bytes);
+// False when a character has no byte in the code page; that character is written as '?'.
+bool EncodeAnsi(std::wstring_view text, std::string& out);
+
+// Code page 437; bytes 00-7F are ASCII (control codes stay controls).
+std::wstring DecodeOem(std::string_view bytes);
+
+// UTF-16: surrogate pairs are joined; a lone surrogate, and an odd last byte,
+// become U+FFFD. Encoding splits characters above U+FFFF into pairs. No byte
+// order mark is added or removed.
+std::wstring DecodeUtf16LE(std::string_view bytes);
+std::wstring DecodeUtf16BE(std::string_view bytes);
+std::string EncodeUtf16LE(std::wstring_view text);
+std::string EncodeUtf16BE(std::wstring_view text);
+
+// UTF-16 code units, for fixed Windows records such as a font's face name.
+std::u16string ToUtf16(std::wstring_view text);
+std::wstring FromUtf16(std::u16string_view units);
+
+// UTF-32: a unit that is a surrogate or above U+10FFFF, and 1 to 3 bytes
+// left over at the end, become U+FFFD.
+std::wstring DecodeUtf32LE(std::string_view bytes);
+std::wstring DecodeUtf32BE(std::string_view bytes);

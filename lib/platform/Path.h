@@ -1,0 +1,72 @@
+#pragma once
+
+// TPath: a file or folder path held as its text and as components (a root,
+// then the folder and file names). Splitting accepts both "\" and "/" and
+// recognises drive ("C:") and network ("\\server") roots, so paths written
+// on Windows still split sensibly; a rebuilt text uses "/". Component 0 is
+// the server name of a network path, the drive letter of a drive path, and
+// empty otherwise. The text is rebuilt from the components lazily, only when
+// an operation on the components has made it out of date.
+
+#include "platform/Files.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TPath
+{
+public:
+    TPath() = default;
+    TPath(std::wstring_view text);
+    TPath(const wchar_t* text);
+    TPath(const std::wstring& text);
+    TPath(const TPath& other);
+    TPath(TPath&& other) noexcept = default;
+    TPath& operator=(const TPath& other);
+    TPath& operator=(TPath&& other) noexcept;
+    ~TPath() = default;
+
+    void Assign(std::wstring_view text);
+    void Assign(const char* utf8Text);
+
+    // Same number of components, each equal code unit by code unit.
+    bool operator==(const TPath& other) const;
+
+    const std::wstring& Text() const;
+    std::string NativeText() const { return NativePath(Text()); }
+
+    unsigned NameCount() const;
+    // The last component, or nullptr when there are fewer than two.
+    const std::wstring* FileName() const;
+    void SetFileName(std::wstring_view name);
+    void Append(std::wstring_view relative);
+    void Up(unsigned count = 1);
+
+    bool IsRooted() const { return m_rooted; }
+    const std::vector<std::wstring>& Components() const { return m_components; }
+
+    // stat() into Status(); false for an empty text or a failed stat.
+    bool Exists();
+    // Creates the missing folders up to this one; false when the folder
+    // already exists or could not be created.
+    bool CreateDirectories();
+    // Copies the file's bytes and gives the copy the source's access and
+    // modification times.
+    bool CopyTo(const TPath& destination);
+
+    const TFileStatus& Status() const { return m_status; }
+    TFileStatus& Status() { return m_status; }
+
+private:
+    void Split();
+    void Rebuild() const;
+    void VerifyComponents() const;
+
+    mutable bool m_outOfDate = false;
+    bool m_rooted = false;
+    wchar_t m_separator = L'/';
+    mutable std::wstring m_text;
+    std::vector<std::wstring> m_components;
+    TFileStatus m_status;
+};
