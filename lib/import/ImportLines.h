@@ -1,0 +1,42 @@
+#pragma once
+
+// The line tests and the chord-over-lyric merge of the chords-over-lyrics
+// converter (TSongImporter). Lines are taken as they come from the source,
+// without their line break.
+
+#include "import/ImportThresholds.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class TImportLineKind
+{
+    kBlank,
+    kTablature,
+    kChords,         // a chord line of kind 1 (chord characters, or a rhythm line)
+    kChordsExtended, // a chord line of kind 2 (only the extended character set fits)
+    kLyric
+};
+
+// The line without the white space at its end.
+std::wstring_view TrimLineEnd(std::wstring_view line);
+
+// Tablature such as «e|---0---3---|»: enough dashes, the first one close to
+// the start of the text, and either enough digits or a plausible number of
+// string names and technique letters.
+bool IsTablatureLine(std::wstring_view line, const TImportThresholds& thresholds);
+
+// 0 for a lyric line, else 1 or 2 as for TImportLineKind::kChords and
+// kChordsExtended. Every chord line holds at least one note letter.
+int ChordLineKind(std::wstring_view line, bool rhythmNotes);
+
+// Blank, then tablature, then chord line, else lyric; trailing white space
+// is ignored.
+TImportLineKind ClassifyImportLine(std::wstring_view line, const TImportThresholds& thresholds);
+
+// Appends the chord line merged into the lyric line (or alone, without a
+// lyric) as ChordPro, ended by "\n". Each chord goes in front of the lyric
+// character in its column; a tab in the chord line advances to the next
+// multiple of 8.
+void MergeChordLine(std::wstring_view chords, std::optional<std::wstring_view> lyric, std::wstring& out);

@@ -1,0 +1,324 @@
+#include "import/SongImporter.h"
+
+#include "import/ImportLines.h"
+#include "import/SourceText.h"
+#include "platform/Codepage.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+#include "prefs/CXPrefs.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
+// The text as the converter takes it: up to its first NUL, without a
+// byte-order mark, and ended by a line break. Empty when nothing is left.
+void PrepareSource(std::wstring& text)
+{
+    if (!text.empty() && text.front() == L'\0') {
+        // A text that starts with NUL is kept whole (as the song reader does),
+        // but its NULs must not reach the output, where they would end the song.
+        std::erase(text, L'\0');
+    } else if (const std::size_t nul = text.find(L'\0'); nul != std::wstring::npos) {
+        text.resize(nul);
+    }
+    // The mark is no part of the song; left in place it would spoil the test
+    // of the first line and end up in the middle of the output.
+    if (!text.empty() && text.front() == kByteOrderMark)
+        text.erase(0, 1);
+    if (!text.empty() && text.back() != L'\r' && text.back() != L'\n')
+        text += L"\r\n";
+}
+
+std::string ErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace
+
+TSongImporter::TSongImporter() = default;
+
+TSongImporter::TSongImporter(const TImportThresholds& thresholds) : thresholds(thresholds) {}
+
+TSongImporter::TSongImporter(const TCXPrefValues& prefs)
+    : thresholds(TImportThresholds::FromPrefs(prefs)), songEncoding(prefs.songEncoding)
+{
+}
+
+TSongImporter::~TSongImporter() = default;
+
+int32_t TSongImporter::ImportFile(const TPath& path)
+{
+    m_heldChords.clear();
+    m_output.clear();
+    m_doubtfulLines.clear();
+    try {
+        if (path.Text().empty()) {
+            Fail(TImportFailure::kEmptyPath);
+            return kNothingImported;
+        }
+        TFileStatus status;
+        if (!StatFile(path.NativeText(), status)) {
+            Fail(TImportFailure::kUnreadable, ErrorText(errno));
+            return kNothingImported;
+        }
+        if (!status.isRegular) {
+            Fail(TImportFailure::kUnreadable, status.isDirectory ? ErrorText(EISDIR) : "not a regular file");
+            return kNothingImported;
+        }
+        std::string bytes;
+        if (status.size > 0 && !ReadWholeFile(path, bytes)) {
+            const int error = errno;
+            Fail(TImportFailure::kUnreadable, error ? ErrorText(error) : std::string());
+            return kNothingImported;
+        }
+        const std::wstring* name = path.FileName();
+        std::wstring text = DecodeSongBytes(bytes, songEncoding);
+        return Import(text, name ? std::wstring_view(*name) : std::wstring_view());
+    } catch (const std::exception& e) {
+        m_output.clear();
+        Fail(TImportFailure::kError, e.what());
+    } catch (...) {
+        m_output.clear();
+        Fail(TImportFailure::kError);
+    }
+    return kNothingImported;
+}
+
+int32_t TSongImporter::ImportText(std::wstring_view text, std::wstring_view sourceName)
+{
+    m_heldChords.clear();
+    m_output.clear();
+    m_doubtfulLines.clear();
+    try {
+        std::wstring copy(text);
+        return Import(copy, sourceName);
+    } catch (const std::exception& e) {
+        m_output.clear();
+        Fail(TImportFailure::kError, e.what());
+    } catch (...) {
+        m_output.clear();
+        Fail(TImportFailure::kError);
+    }
+    return kNothingImported;
+}
+
+int32_t TSongImporter::Import(std::wstring& text, std::wstring_view sourceName)
+{
+    PrepareSource(text);
+    if (text.empty()) {
+        Fail(TImportFailure::kNoText);
+        return kNothingImported;
+    }
+    m_failure = TImportFailure::kNone;
+    m_failureDetail.clear();
+    if (!SongTextHasTitle(text))
+        WriteHeading(sourceName);
+    if (commentBefore)
+        WriteComment();
+    const int32_t result = Convert(text);
+    if (!commentBefore)
+        WriteComment();
+    return result;
+}
+
+void TSongImporter::WriteHeading(std::wstring_view sourceName)
+{
+    m_output += L"{title:";
+    if (title.empty()) {
+        m_output += L"*0* Imported song from file: ";
+        m_output += sourceName;
+    } else {
+        m_output += title;
+    }
+    m_output += L"}\n";
+    const std::pair<const wchar_t*, const std::wstring*> lines[] = {
+        {L"subtitle", &subtitle}, {L"key", &key}, {L"artist", &artist}, {L"copyright", &copyright}};
+    for (const auto& [name, value] : lines) {
+        if (value->empty())
+            continue;
+        m_output += L'{';
+        m_output += name;
+        m_output += L": ";
+        m_output += *value;
+        m_output += L"}\n";
+    }
+}
+
+void TSongImporter::WriteComment()
+{
+    if (comment.empty())
+        return;
+    m_output += L"{comment: ";
+    m_output += comment;
+    m_output += L"}\n";
+}
+
+int32_t TSongImporter::Convert(std::wstring_view text)
+{
+    int32_t result = kImported;
+    bool inTab = false;
+    std::wstring lyric;
+    std::size_t lineNumber = 0;
+    auto flushHeld = [&] {
+        if (!m_heldChords.empty()) {
+            MergeChordLine(m_heldChords, std::nullopt, m_output);
+            m_heldChords.clear();
+        }
+    };
+
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // CR LF, a lone LF and a lone CR each end a line, as in song files.
+        std::size_t stop = text.find_first_of(L"\r\n", start);
+        if (stop == std::wstring_view::npos)
+            stop = text.size();
+        const std::wstring_view line = TrimLineEnd(text.substr(start, stop - start));
+        start = stop;
+        if (start < text.size() && text[start] == L'\r')
+            ++start;
+        if (start < text.size() && text[start] == L'\n' && (start == stop || text[stop] == L'\r'))
+            ++start;
+        ++lineNumber;
+
+        if (line.empty()) {
+            flushHeld();
+            m_output += L'\n';
+            continue;
+        }
+        if (IsTablatureLine(line, thresholds)) {
+            // A chord line waiting for its lyric stays held across the tab.
+            if (!inTab) {
+                m_output += L"{start_of_tab}\n";
+                inTab = true;
+            }
+            m_output += line;
+            m_output += L'\n';
+            continue;
+        }
+        if (inTab) {
+            m_output += L"{end_of_tab}\n";
+            inTab = false;
+        }
+        if (const int kind = ChordLineKind(line, thresholds.rhythmNotes)) {
+            if (!m_heldChords.empty()) {
+                flushHeld();
+            } else if (kind == 2) {
+                result = kImportedCheck;
+                m_doubtfulLines.push_back(lineNumber);
+            }
+            m_heldChords.assign(line);
+            continue;
+        }
+        // Square brackets in lyrics would read as chords.
+        lyric.assign(line);
+        for (wchar_t& c : lyric) {
+            if (c == L'[')
+                c = L'(';
+            else if (c == L']')
+                c = L')';
+        }
+        if (!m_heldChords.empty()) {
+            MergeChordLine(m_heldChords, lyric, m_output);
+            m_heldChords.clear();
+        } else {
+            m_output += lyric;
+            m_output += L'\n';
+        }
+    }
+    // An open tab block is closed, so that a {comment} after the song does
+    // not land inside it.
+    if (inTab)
+        m_output += L"{end_of_tab}\n";
+    flushHeld();
+    return result;
+}
+
+void TSongImporter::Fail(TImportFailure failure, std::string detail)
+{
+    m_output.clear();
+    m_failure = failure;
+    m_failureDetail = std::move(detail);
+}
+
+std::wstring TSongImporter::FailureText() const
+{
+    std::wstring text;
+    switch (m_failure) {
+    case TImportFailure::kNone:
+        return text;
+    case TImportFailure::kEmptyPath:
+        text = L"no file name was given";
+        break;
+    case TImportFailure::kUnreadable:
+        text = L"the file cannot be read";
+        break;
+    case TImportFailure::kNoText:
+        text = L"the file holds no text";
+        break;
+    case TImportFailure::kError:
+        text = L"the conversion failed";
+        break;
+    }
+    if (!m_failureDetail.empty())
+        text += L": " + DecodeUtf8(m_failureDetail);
+    return text;
+}
+
+namespace {
+
+// Writes the whole output to the file; true only when every byte got there.
+bool WriteOutputTo(const std::string& utf8Path, std::wstring_view output)
+{
+    TTextWriter writer;
+    if (!writer.Open(utf8Path, TTextEncoding::Utf8Bom, TLineEnds::CrLf))
+        return false;
+    writer.Write(output);
+    return writer.Close();
+}
+
+} // namespace
+
+bool TSongImporter::WriteFile(const TPath& path) const
+{
+    try {
+        if (path.Text().empty())
+            return false;
+        std::string target = path.NativeText();
+        struct stat existing
+        {
+        };
+        if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+            return WriteOutputTo(target, m_output);
+
+        // Replacing a song: write the new text beside it and swap it in only
+        // when complete, so a failed write never leaves a truncated song.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        std::string temp = target + ".cx-XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0)
+            return false;
+        const bool prepared = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        ::close(fd);
+        if (prepared && WriteOutputTo(temp, m_output) && std::rename(temp.c_str(), target.c_str()) == 0)
+            return true;
+        std::remove(temp.c_str());
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
