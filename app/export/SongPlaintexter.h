@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+
+#include "platform/Path.h"
+#include "platform/TextFile.h"
+#include "song/SongOutput.h"
+
+// Writes a songbook to a text file as chords over lyrics: each chord row is
+// padded with spaces so that every chord stands above the lyric character it
+// belongs to. Base class of the other text writers, which inherit the file,
+// the list of songs and the songbook loop and override the element operations.
+//
+// The file is written like a Windows text-mode stream: every "\n" becomes
+// CR LF. The encoding is "ANSI" (Windows-1252, no mark) or, for any other
+// name, the named Unicode encoding with its byte-order mark.
+class TSongPlaintexter : public TSongOutput
+{
+public:
+    // Encoding from "Song Encoding": exactly "ANSI" gives 8-bit text.
+    explicit TSongPlaintexter(const TPath& path);
+    TSongPlaintexter(const TPath& path, const TCXPrefValues& prefs);
+    // Encoding given by the writer: text beginning with "ANSI" gives 8-bit
+    // text; "UTF-8" and "UTF-16LE" (or "UNICODE") give those encodings with a
+    // mark. Names the writer does not know give UTF-8 with a mark.
+    TSongPlaintexter(const TPath& path, std::wstring_view encoding);
+    TSongPlaintexter(const TPath& path, std::wstring_view encoding, const TCXPrefValues& prefs);
+    ~TSongPlaintexter() override;
+
+    void AddSong(const TSongFile& song) override;
+    void ClearSongs() override;
+    int Title(const wchar_t* text) override;
+    int Subtitle(const wchar_t* text) override;
+    int Chord(const Cantabrix::TChordDef& chord, const wchar_t* lineSoFar) override;
+    int BeginChordRow() override;
+    int EndChordRow() override;
+    int LyricLine(const wchar_t* text) override;
+    int Comment(const wchar_t* text) override;
+    int BeginSongBody() override;
+    int ChordGrids(const TChordSet& chords) override;
+    int StartOfChorus() override;
+    int EndOfChorus() override;
+    int StartOfTab() override;
+    int EndOfTab() override;
+    int NewSong() override;
+    int ColumnBreak() override;
+    int NewPage() override;
+    int NewPhysicalPage() override;
+    int Artist(const wchar_t* text) override;
+    int Copyright(const wchar_t* text) override;
+
+    // Walks every song of the list in order, with NewSong between two songs.
+    // False when the file is not open, a walk ended by an exception, or a
+    // write failed; what was written stays in the file.
+    virtual bool OutputSongs();
+
+    // Writes the table of contents of the list through this writer, with
+    // writingTableOfContents set so that its heading is not numbered. The
+    // plain-text export of the main program writes none; the command-line
+    // tool offers it.
+    int OutputTableOfContents();
+
+    bool IsOpen() const { return mFile.IsOpen(); }
+    // Flushes and closes the file; true when the file was opened and every
+    // write succeeded. The destructor closes a file left open.
+    bool Close();
+
+    const std::list<TSongFileTOC>& Songs() const { return mSongs; }
+
+protected:
+    bool Write(std::wstring_view text) { return mFile.Write(text); }
+    TTextWriter& File() { return mFile; }
+    std::list<TSongFileTOC>& SongList() { return mSongs; }
+    // The song being written by OutputSongs, else nullptr.
+    TSongFileTOC* CurrentSong() const { return mCurrentSong; }
+
+    // The name written for a chord: its do-re-mi spelling when the snapshot
+    // asks for it.
+    const std::wstring& ChordName(const Cantabrix::TChordDef& chord) const;
+    // Spaces that bring the chord row from after the previous chord to the
+    // column of a chord whose line so far is lineSoFar. A chord whose column
+    // has already been passed gets none, so it follows the previous chord
+    // after the single space written with it.
+    std::size_t ChordPadding(std::wstring_view lineSoFar) const;
+    // Remembers the chord just written, and the line text it came with.
+    void RememberChord(const std::wstring& name, std::wstring_view lineSoFar);
+    void ForgetChordRow();
+    bool ChordRowIsBlank() const;
+
+    std::wstring mLineAtLastChord;
+    std::wstring mLastChord;
+
+private:
+    void Open(const TPath& path, std::wstring_view encoding, bool fromSetting);
+
+    std::list<TSongFileTOC> mSongs;
+    TSongFileTOC* mCurrentSong = nullptr;
+    TTextWriter mFile;
+};

@@ -1,0 +1,207 @@
+#include "song/Library.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/Codepage.h"
+#include "platform/Collate.h"
+#include "song/SongTitles.h"
+
+TLibraryEntry::TLibraryEntry(const TPath& path, const TCXPrefValues& prefs) : song(path, prefs) {}
+
+TLibraryEntry::TLibraryEntry(const TSongFile& song) : song(song) {}
+
+void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs)
+{
+    artistText = ArtistText(song);
+    displayTitle = MakeDisplayTitle(song.Title(), song.Subtitle(), artistText, prefs.reorderTitlesAAnThe);
+    sortTitle = MakeSortTitle(displayTitle, artistText);
+    keyText = song.KeyText(prefs);
+}
+
+const std::wstring& TLibraryEntry::FileName() const
+{
+    static const std::wstring kNone;
+    const std::wstring* name = song.Path().FileName();
+    return name ? *name : kNone;
+}
+
+std::size_t TSongLibrary::Insert(std::unique_ptr<TLibraryEntry> entry)
+{
+    const std::size_t n = mEntries.size();
+    std::size_t at = n;
+    if (n > 0 && CompareNoCaseNoWidth(entry->sortTitle, mEntries.back()->sortTitle) <= 0) {
+        // Upper bound: equal titles keep the order in which they were found.
+        std::size_t low = 0;
+        std::size_t high = n;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (CompareNoCaseNoWidth(entry->sortTitle, mEntries[middle]->sortTitle) < 0)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        at = low;
+    }
+    mEntries.insert(mEntries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    return at;
+}
+
+std::size_t TSongLibrary::Insert(const TSongFile& song, const TCXPrefValues& prefs)
+{
+    auto entry = std::make_unique<TLibraryEntry>(song);
+    entry->MakeTexts(prefs);
+    return Insert(std::move(entry));
+}
+
+std::optional<std::size_t> TSongLibrary::FindByFileName(std::wstring_view fileName) const
+{
+    for (std::size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i]->FileName() == fileName)
+            return i;
+    return std::nullopt;
+}
+
+void TSongLibrary::Sort(TLibraryColumn column, bool descending)
+{
+    auto text = [column](const TLibraryEntry& entry) -> const std::wstring& {
+        switch (column) {
+        case TLibraryColumn::Key:
+            return entry.keyText;
+        case TLibraryColumn::Artist:
+            return entry.artistText;
+        case TLibraryColumn::Song:
+            break;
+        }
+        return entry.sortTitle;
+    };
+    std::stable_sort(mEntries.begin(), mEntries.end(),
+                     [&](const std::unique_ptr<TLibraryEntry>& a, const std::unique_ptr<TLibraryEntry>& b) {
+                         const int order = CompareNoCaseNoWidth(text(*a), text(*b));
+                         return descending ? order > 0 : order < 0;
+                     });
+}
+
+namespace {
+
+class TScanner
+{
+public:
+    TScanner(const TLibraryScanOptions& options, TSongLibrary& library, TLibraryScanResult& result)
+        : mOptions(options), mLibrary(library), mResult(result)
+    {
+    }
+
+    bool Aborted() const { return mOptions.abort && mOptions.abort->load(std::memory_order_relaxed); }
+
+    // False when the folder could not be opened.
+    bool Walk(const std::string& folder)
+    {
+        struct stat folderStatus;
+        if (::stat(folder.c_str(), &folderStatus) != 0)
+            return false;
+        // A symbolic link can lead back into a folder already being walked.
+        if (!mVisited.insert({folderStatus.st_dev, folderStatus.st_ino}).second)
+            return true;
+
+        std::vector<std::string> names;
+        {
+            DIR* dir = ::opendir(folder.c_str());
+            if (!dir)
+                return false;
+            while (const dirent* entry = ::readdir(dir))
+                if (entry->d_name[0] != '.')
+                    names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+
+        for (const std::string& name : names) {
+            if (Aborted())
+                break;
+            const std::string path = folder + "/" + name;
+            struct stat status;
+            if (::stat(path.c_str(), &status) != 0)
+                continue;
+            if (S_ISDIR(status.st_mode)) {
+                if (mOptions.recurse)
+                    Walk(path);
+                continue;
+            }
+            const std::wstring widePath = DecodeUtf8(path);
+            mResult.lastPath = widePath;
+            auto entry = std::make_unique<TLibraryEntry>(TPath(widePath), *mOptions.prefs);
+            if (entry->song.Title().empty())
+                continue;
+            entry->MakeTexts(*mOptions.prefs);
+            const std::size_t index = mLibrary.Insert(std::move(entry));
+            ++mResult.count;
+            if (mOptions.added)
+                mOptions.added(mLibrary[index], index);
+            if (mResult.count % 10 == 0 && mOptions.progress)
+                mOptions.progress(mResult.count);
+        }
+        if (mOptions.progress)
+            mOptions.progress(mResult.count);
+        return true;
+    }
+
+private:
+    const TLibraryScanOptions& mOptions;
+    TSongLibrary& mLibrary;
+    TLibraryScanResult& mResult;
+    std::set<std::pair<dev_t, ino_t>> mVisited;
+};
+
+} // namespace
+
+TLibraryScanResult ScanLibrary(const TLibraryScanOptions& options, TSongLibrary& library)
+{
+    TLibraryScanResult result;
+    std::string folder = options.folder.NativeText();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+
+    TFileStatus status;
+    if (folder.empty() || !StatFile(folder, status) || !status.isDirectory) {
+        result.status = TLibraryScanStatus::FolderMissing;
+        if (options.progress)
+            options.progress(0);
+        return result;
+    }
+    if (!options.prefs) {
+        result.status = TLibraryScanStatus::Failed;
+        result.error = "no settings given for the scan";
+        return result;
+    }
+
+    TScanner scanner(options, library, result);
+    try {
+        if (!scanner.Walk(folder)) {
+            result.status = TLibraryScanStatus::Unreadable;
+            result.error = std::strerror(errno);
+            if (options.progress)
+                options.progress(0);
+            return result;
+        }
+        result.lastPath.clear();
+    } catch (const std::exception& error) {
+        result.status = TLibraryScanStatus::Failed;
+        result.error = error.what();
+        return result;
+    } catch (...) {
+        result.status = TLibraryScanStatus::Failed;
+        result.error = "unknown error";
+        return result;
+    }
+    if (scanner.Aborted())
+        result.status = TLibraryScanStatus::Aborted;
+    return result;
+}
