@@ -23,7 +23,7 @@ public:
     TCXChords();
     // Built-in rows plus the given chordrc (nothing when absent); WriteChordrc
     // then writes to that file as well.
-    explicit TCXChords(std::optional<TPath> chordrc);
+    explicit TCXChords(const TPath& chordrc);
     virtual ~TCXChords();
 
     TCXChords(const TCXChords&) = delete;
@@ -41,11 +41,10 @@ public:
     const TChordrcReadResult& ChordrcReadResult() const { return m_readResult; }
 
 private:
-    void LoadBuiltins();
-    TPath ChordrcFile() const;
-
-    std::optional<TPath> m_chordrc;
+    std::optional<TPath> m_chordrc; // unset: ChordrcPath() at the time of writing
+    TPath m_readPath;
     TChordrcReadResult m_readResult;
+    mutable bool m_invalidKept = false;
 };
 
 } // namespace Cantabrix

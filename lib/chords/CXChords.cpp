@@ -1,0 +1,68 @@
+#include "chords/CXChords.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "chords/BuiltinTables.h"
+#include "platform/TextFile.h"
+
+namespace Cantabrix {
+
+namespace {
+
+void LoadRows(ChordMap& map, const TBuiltinChordRow* rows, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const TBuiltinChordRow& row = rows[i];
+        TFrets frets{};
+        for (int string = 0; string < kStringCount; ++string)
+            frets[string] = row.frets[string];
+        TChordDef def(row.name, frets, row.baseFret, kSourceBuiltin, 0);
+        for (int string = 0; string < kStringCount; ++string)
+            def.SetFinger(string, row.fingers[string]);
+        // A name listed twice keeps its first row.
+        map.AddIfAbsent(std::move(def));
+    }
+}
+
+} // namespace
+
+TCXChords::TCXChords() : TCXChords(ChordrcPath())
+{
+    m_chordrc.reset(); // written back wherever ChordrcPath() points at exit
+}
+
+TCXChords::TCXChords(const TPath& chordrc) : m_chordrc(chordrc)
+{
+    std::lock_guard<TCriticalSection> guard(Lock());
+    LoadRows(*this, kSixStringRows, kSixStringRowCount);
+    LoadRows(*this, kFourStringRows, kFourStringRowCount);
+    m_readPath = chordrc;
+    m_readResult = ReadChordrc(chordrc, *this);
+}
+
+TCXChords::~TCXChords() = default;
+
+bool TCXChords::WriteChordrc() const
+{
+    std::lock_guard<TCriticalSection> guard(Lock());
+    const TPath path = m_chordrc ? *m_chordrc : ChordrcPath();
+    if (!m_readResult.complete && !m_invalidKept && path == m_readPath) {
+        // The reading stopped at a malformed line; the lines after it never
+        // reached the table, so keep the file as it was before replacing it.
+        std::string bytes;
+        if (ReadWholeFile(path, bytes)) {
+            const std::string keep = path.NativeText() + ".invalid";
+            std::FILE* file = std::fopen(keep.c_str(), "wb");
+            const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            if (file && std::fclose(file) != 0)
+                return false;
+            if (!kept)
+                return false; // never drop the only full copy
+        }
+        m_invalidKept = true;
+    }
+    return WriteChordrcFile(path, *this);
+}
+
+} // namespace Cantabrix
