@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/shared_array.hpp>
@@ -116,13 +117,28 @@ public:
     std::wstring KeyText() const;
     std::wstring KeyText(const TCXPrefValues& prefs) const;
 
-private:
-    friend class TSongScanner;
-    friend class TDirectiveHandler;
+    // LoadText reading "Song Encoding" from the given settings.
+    bool LoadText(const TCXPrefValues& prefs);
 
+private:
     void Gather(const TCXPrefValues& prefs);
     void CopyFrom(const TSongFile& other);
     int Scan(bool inChorus, bool inTab);
+    bool LoadTextDecoding(bool utf8Fallback);
+    const Cantabrix::TChordDef* KeyContext(const TCXPrefValues& prefs) const;
+    int WarnLimited(std::wstring text);
+
+    // Directive handling (Directives.cpp).
+    int HandleDirective(std::wstring_view text, bool& inChorus, bool& inTab, bool& bodyNotStarted,
+                        bool printChords);
+    int SubtitleDirective(std::optional<std::wstring_view> value);
+    int KeyDirective(std::optional<std::wstring_view> value);
+    int CapoDirective(std::optional<std::wstring_view> value);
+    int MetaDirective(std::optional<std::wstring_view> value);
+    int DefineDirective(std::wstring_view nameAsWritten, std::wstring_view lowerName,
+                        std::optional<std::wstring_view> value);
+    int ImageDirective(std::optional<std::wstring_view> value);
+    void InsertDataValue(const std::wstring& key, std::wstring_view value);
 
     std::wstring mTitle;
     std::wstring mSubtitle;

@@ -1,0 +1,445 @@
+// The directive handler: recognises a directive's name in its long or short
+// form and calls the matching visitor operation or changes the song's state.
+
+#include "song/Directives.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "chords/CXChords.h"
+#include "chords/ChordMap.h"
+#include "chords/ChordNames.h"
+#include "prefs/CXPrefs.h"
+#include "song/SongFile.h"
+#include "song/SongOutput.h"
+#include "song/TextUtil.h"
+
+namespace SongDirective {
+const wchar_t* const kSubtitle = L"subtitle";
+const wchar_t* const kStartOfChorus = L"start_of_chorus";
+const wchar_t* const kEndOfChorus = L"end_of_chorus";
+const wchar_t* const kStartOfTab = L"start_of_tab";
+const wchar_t* const kEndOfTab = L"end_of_tab";
+const wchar_t* const kColumnBreak = L"column_break";
+const wchar_t* const kComment = L"comment";
+const wchar_t* const kArtist = L"artist";
+const wchar_t* const kCopyright = L"copyright";
+const wchar_t* const kGuitarComment = L"guitar_comment";
+const wchar_t* const kTitle = L"title";
+const wchar_t* const kNewSong = L"new_song";
+const wchar_t* const kNewPhysicalPage = L"new_physical_page";
+const wchar_t* const kNewPage = L"new_page";
+const wchar_t* const kData = L"data_";
+const wchar_t* const kFooter = L"footer";
+const wchar_t* const kDefine = L"define";
+const wchar_t* const kKey = L"key";
+const wchar_t* const kCapo = L"capo";
+const wchar_t* const kMeta = L"meta";
+const wchar_t* const kImage = L"image";
+} // namespace SongDirective
+
+namespace {
+
+using namespace SongDirective;
+using SongText::Lower;
+using SongText::Trim;
+using SongText::TrimLeft;
+using TValue = std::optional<std::wstring_view>;
+
+// The directive text is handled in a buffer of this many characters with its NUL.
+constexpr std::size_t kDirectiveBufferSize = 2048;
+// Names are compared with the long forms over at most this many characters.
+constexpr std::size_t kMatchLength = 10;
+constexpr std::wstring_view kNameSeparators = L"{:}\n";
+
+// The name matches when its first n characters (n = its length, at most 10)
+// equal those of the long form followed by NULs: "s", "sub" and "subtitle"
+// match "subtitle", "subtitles" does not.
+bool MatchesLongForm(std::wstring_view name, std::wstring_view longForm)
+{
+    const std::size_t n = std::min(name.size(), kMatchLength);
+    for (std::size_t i = 0; i < n; ++i) {
+        const wchar_t expected = i < longForm.size() ? longForm[i] : L'\0';
+        if (name[i] != expected)
+            return false;
+    }
+    return true;
+}
+
+// The long form of the first row of the directive table that the lower-cased
+// name matches, or nullptr.
+const wchar_t* Classify(std::wstring_view name)
+{
+    auto is = [&](const wchar_t* longForm, std::wstring_view short1 = {}, std::wstring_view short2 = {}) {
+        return MatchesLongForm(name, longForm) || (!short1.empty() && name == short1) ||
+               (!short2.empty() && name == short2);
+    };
+    if (is(kSubtitle, L"su", L"st"))
+        return kSubtitle;
+    if (is(kStartOfChorus, L"soc"))
+        return kStartOfChorus;
+    if (is(kEndOfChorus, L"eoc"))
+        return kEndOfChorus;
+    if (is(kStartOfTab, L"sot"))
+        return kStartOfTab;
+    if (is(kEndOfTab, L"eot"))
+        return kEndOfTab;
+    // "c" is a comment, so the long form is not tried for one character.
+    if ((name.size() > 1 && MatchesLongForm(name, kColumnBreak)) || name == L"colb")
+        return kColumnBreak;
+    if (is(kComment, L"c"))
+        return kComment;
+    if (is(kArtist))
+        return kArtist;
+    if (is(kCopyright))
+        return kCopyright;
+    if (is(kGuitarComment, L"gc"))
+        return kGuitarComment;
+    if (is(kTitle, L"t"))
+        return kTitle;
+    if (is(kNewSong, L"ns"))
+        return kNewSong;
+    if (is(kNewPhysicalPage, L"npp"))
+        return kNewPhysicalPage;
+    if (is(kNewPage, L"np"))
+        return kNewPage;
+    if (name.starts_with(L"data_") || name.starts_with(L"d_"))
+        return kData;
+    if (is(kFooter, L"f"))
+        return kFooter;
+    if (name.starts_with(L"def"))
+        return kDefine;
+    if (name.starts_with(L"key") || name == L"k")
+        return kKey;
+    if (name == kCapo)
+        return kCapo;
+    if (name == kMeta)
+        return kMeta;
+    if (name == kImage)
+        return kImage;
+    return nullptr;
+}
+
+// wcstol in base 10, with the range of the 32-bit long of the original.
+long ParseLong(const std::wstring& text)
+{
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return std::clamp<long>(value, INT32_MIN, INT32_MAX);
+}
+
+} // namespace
+
+int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool& inTab, bool& bodyNotStarted,
+                               bool printChords)
+{
+    // Longer directive texts are cut to the handler's buffer.
+    const std::wstring_view text = fullText.substr(0, kDirectiveBufferSize - 1);
+    mLastDirective = nullptr;
+
+    const std::size_t nameStart = text.find_first_not_of(kNameSeparators);
+    if (nameStart == std::wstring_view::npos)
+        return WarnLimited(L"Invalid Directive : []");
+    const std::size_t nameEnd = text.find_first_of(kNameSeparators, nameStart);
+    const std::wstring_view nameAsWritten = text.substr(nameStart, nameEnd - nameStart);
+    TValue value;
+    if (nameEnd != std::wstring_view::npos && nameEnd + 1 < text.size())
+        value = text.substr(nameEnd + 1);
+    const std::wstring name = Lower(nameAsWritten);
+
+    TSongOutput& out = *mOutput;
+    auto beginBody = [&]() {
+        if (!bodyNotStarted)
+            return kOutputContinue;
+        bodyNotStarted = false;
+        return out.BeginSongBody();
+    };
+
+    const wchar_t* const directive = Classify(name);
+    if (!directive)
+        return WarnLimited(L"Invalid Directive : [" + name + L"]");
+    mLastDirective = directive;
+
+    if (directive == kSubtitle)
+        return SubtitleDirective(value);
+    if (directive == kStartOfChorus) {
+        if (const int r = beginBody(); r != kOutputContinue)
+            return r;
+        const int r = out.StartOfChorus();
+        inChorus = true;
+        return r;
+    }
+    if (directive == kEndOfChorus) {
+        if (!inChorus)
+            return out.Warning(L"Not in a chorus.");
+        const int r = out.EndOfChorus();
+        inChorus = false;
+        return r;
+    }
+    if (directive == kStartOfTab) {
+        int r = kOutputContinue;
+        if (printChords) {
+            if (r = beginBody(); r != kOutputContinue)
+                return r;
+            r = out.StartOfTab();
+        }
+        // Also with chords off: the tab lines that follow are then dropped.
+        inTab = true;
+        return r;
+    }
+    if (directive == kEndOfTab) {
+        if (!inTab)
+            return out.Warning(L"Not in a tab.");
+        const int r = printChords ? out.EndOfTab() : kOutputContinue;
+        inTab = false;
+        return r;
+    }
+    if (directive == kColumnBreak)
+        return out.ColumnBreak();
+    if (directive == kComment) {
+        if (const int r = beginBody(); r != kOutputContinue)
+            return r;
+        return value ? out.Comment(std::wstring(*value).c_str()) : kOutputContinue;
+    }
+    if (directive == kArtist)
+        return out.Artist(std::wstring(TrimLeft(value.value_or(L""))).c_str());
+    if (directive == kCopyright)
+        return out.Copyright(std::wstring(TrimLeft(value.value_or(L""))).c_str());
+    if (directive == kGuitarComment) {
+        if (!printChords)
+            return kOutputContinue;
+        if (const int r = beginBody(); r != kOutputContinue)
+            return r;
+        return value ? out.GuitarComment(std::wstring(*value).c_str()) : kOutputContinue;
+    }
+    if (directive == kTitle)
+        return out.Title(std::wstring(TrimLeft(value.value_or(L""))).c_str());
+    if (directive == kNewSong) {
+        if (mPrintChords && mPrintGrids)
+            out.ChordGrids(mUsedChords);
+        mUsedChords.clear();
+        return out.NewSong();
+    }
+    if (directive == kNewPhysicalPage)
+        return out.NewPhysicalPage();
+    if (directive == kNewPage)
+        return out.NewPage();
+    if (directive == kData) {
+        const std::wstring key = name.substr(name.find(L'_') + 1);
+        if (key.empty())
+            return WarnLimited(L"Invalid data key");
+        if (value)
+            InsertDataValue(key, Trim(*value));
+        return kOutputContinue;
+    }
+    if (directive == kFooter) {
+        if (value)
+            InsertDataValue(kKeyFormatFooter, Trim(*value));
+        return kOutputContinue;
+    }
+    if (directive == kDefine)
+        return DefineDirective(nameAsWritten, name, value);
+    if (directive == kKey)
+        return KeyDirective(value);
+    if (directive == kCapo)
+        return CapoDirective(value);
+    if (directive == kMeta)
+        return MetaDirective(value);
+    return ImageDirective(value);
+}
+
+void TSongFile::InsertDataValue(const std::wstring& key, std::wstring_view value)
+{
+    // The first occurrence in the file wins.
+    mDataValues.emplace(key, std::wstring(value));
+}
+
+int TSongFile::SubtitleDirective(TValue value)
+{
+    if (!value)
+        return kOutputContinue;
+    const std::wstring_view text = TrimLeft(*value);
+    if (text.empty())
+        return kOutputContinue;
+    return mOutput->Subtitle(std::wstring(text).c_str());
+}
+
+int TSongFile::KeyDirective(TValue value)
+{
+    if (!value)
+        return kOutputContinue;
+    const std::wstring_view name = Trim(*value);
+    Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+    if (const Cantabrix::TChordDef* def = table.Find(name)) {
+        if (mTransposition != 0)
+            def = table.Find(Cantabrix::TransposeChordName(name, mTransposition));
+        if (!def)
+            return kOutputContinue;
+        const int r = mOutput->Key(*def);
+        ++mCurrentKey;
+        return r;
+    }
+    if (name.empty())
+        return kOutputContinue;
+    // A key the table does not know is still a key of the song, as written.
+    const Cantabrix::TChordDef key(std::wstring(name), Cantabrix::TFrets{}, 0, Cantabrix::kSourceSong);
+    const int r = mOutput->Key(key);
+    ++mCurrentKey;
+    return r;
+}
+
+int TSongFile::CapoDirective(TValue value)
+{
+    const std::wstring text(value.value_or(L""));
+    const long capo = ParseLong(text);
+    if (value && capo >= 1 && capo <= 99) {
+        mCapo = static_cast<int8_t>(capo);
+        return kOutputContinue;
+    }
+    return WarnLimited(L"Invalid capo : " + (value ? text : std::wstring(L"(null)")));
+}
+
+int TSongFile::MetaDirective(TValue value)
+{
+    const std::wstring_view text = value.value_or(L"");
+    const std::size_t keyStart = text.find_first_not_of(L": ");
+    if (keyStart == std::wstring_view::npos)
+        return WarnLimited(L"Invalid meta key");
+    const std::size_t keyEnd = text.find_first_of(L": ", keyStart);
+    const std::wstring key = Lower(text.substr(keyStart, keyEnd - keyStart));
+    if (keyEnd == std::wstring_view::npos || keyEnd + 1 >= text.size())
+        return kOutputContinue;
+    const std::wstring_view rest = text.substr(keyEnd + 1);
+
+    if (key == L"artist")
+        return mOutput->Artist(std::wstring(rest).c_str());
+    if (key == L"capo") {
+        mLastDirective = kCapo;
+        return CapoDirective(rest);
+    }
+    if (key == L"copyright")
+        return mOutput->Copyright(std::wstring(rest).c_str());
+    if (key == L"key") {
+        mLastDirective = kKey;
+        return KeyDirective(rest);
+    }
+    if (key == L"subtitle") {
+        mLastDirective = kSubtitle;
+        return SubtitleDirective(rest);
+    }
+    if (key == L"title") {
+        mLastDirective = kTitle;
+        return mOutput->Title(std::wstring(rest).c_str());
+    }
+    InsertDataValue(key, Trim(rest));
+    return kOutputContinue;
+}
+
+int TSongFile::DefineDirective(std::wstring_view nameAsWritten, std::wstring_view lowerName, TValue value)
+{
+    auto invalid = [&]() {
+        return WarnLimited(L"Invalid chord definition : [" + std::wstring(lowerName) + L" : " +
+                           (value ? std::wstring(*value) : std::wstring(L"(null)")) + L"]");
+    };
+
+    // {define G base-fret ...} (or {define G: ...}) names the chord within the
+    // directive's name; {define: G base-fret ...} names it in the value.
+    const std::size_t n = std::min(nameAsWritten.size(), kMatchLength);
+    std::size_t space = 0;
+    while (space < n && !std::iswspace(nameAsWritten[space]))
+        ++space;
+
+    std::optional<Cantabrix::TChordDef> def;
+    if (space < n) {
+        def = Cantabrix::TChordDef::TryFromText(TrimLeft(nameAsWritten.substr(space)), value,
+                                                Cantabrix::kSourceSong);
+    } else {
+        if (!value)
+            return invalid();
+        const std::wstring_view text = TrimLeft(*value);
+        std::size_t wordEnd = 0;
+        while (wordEnd < text.size() && !std::iswspace(text[wordEnd]))
+            ++wordEnd;
+        def = Cantabrix::TChordDef::TryFromText(text.substr(0, wordEnd), TrimLeft(text.substr(wordEnd)),
+                                                Cantabrix::kSourceSong);
+    }
+    if (!def)
+        return invalid();
+    if (mUkulele)
+        def->MakeFourString();
+
+    // Every walk defines the chord again; keep the stored record when nothing
+    // changed, so that repeated walks do not pile up replaced records.
+    const Cantabrix::TChordDef* stored = def->IsFourString()
+                                             ? mSongChords->FindFourString(def->Name(), def->KeySignature())
+                                             : mSongChords->Find(def->Name(), def->KeySignature());
+    if (!stored || stored->KeySignature() != def->KeySignature() || !(*stored == *def))
+        stored = &mSongChords->Add(std::move(*def));
+    if (mPrintUnusedGrids)
+        mUsedChords.insert(stored);
+    return kOutputContinue;
+}
+
+int TSongFile::ImageDirective(TValue value)
+{
+    std::wstring rest(Trim(value.value_or(L"")));
+    std::wstring source;
+    std::wstring title;
+    long width = 0;
+    long height = 0;
+    long border = 1;
+    float scale = 1.0f;
+    bool center = false;
+
+    for (;;) {
+        const std::size_t equals = rest.find(L'=');
+        if (equals == std::wstring::npos)
+            break;
+        const std::wstring attribute = rest.substr(0, equals);
+        rest.erase(0, equals + 1);
+        if (rest.empty())
+            break;
+        if (attribute == L"src" || attribute == L"title") {
+            std::wstring text;
+            if (rest[0] == L'"' || rest[0] == L'\'') {
+                const std::size_t close = rest.find_first_of(L"\"'", 1);
+                text = rest.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+                rest.erase(0, close == std::wstring::npos ? rest.size() : close + 1);
+            } else {
+                const std::size_t space = rest.find(L' ');
+                text = rest.substr(0, space);
+                rest.erase(0, space == std::wstring::npos ? rest.size() : space);
+            }
+            (attribute == L"src" ? source : title) = std::move(text);
+        } else {
+            if (attribute == L"width") {
+                width = ParseLong(rest);
+            } else if (attribute == L"height") {
+                height = ParseLong(rest);
+            } else if (attribute == L"border") {
+                border = ParseLong(rest);
+            } else if (attribute == L"scale") {
+                const double number = std::wcstod(rest.c_str(), nullptr);
+                // NaN, infinities and numbers beyond a float are no scale either.
+                scale = std::isfinite(number) && number >= 0.0001 && number <= FLT_MAX
+                            ? static_cast<float>(number)
+                            : 1.0f;
+            } else if (attribute.starts_with(L"center")) {
+                center = rest[0] != L'0';
+            }
+            const std::size_t space = rest.find(L' ', 1);
+            if (space == std::wstring::npos)
+                break;
+            rest.erase(0, space);
+        }
+        rest = std::wstring(Trim(rest));
+    }
+    return mOutput->Image(source.c_str(), static_cast<int32_t>(width), static_cast<int32_t>(height), scale,
+                          center, static_cast<int32_t>(border), title.c_str());
+}

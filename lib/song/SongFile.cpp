@@ -1,0 +1,154 @@
+#include "song/SongFile.h"
+
+#include <algorithm>
+
+#include "chords/ChordMap.h"
+#include "prefs/CXPrefs.h"
+#include "song/SongOutput.h"
+#include "song/TextUtil.h"
+#include "song/TitleAndKeyDetector.h"
+
+TSongFile::TSongFile(const TPath& path) : TSongFile(path, TSingleton<TCXPrefs>::Instance().Snapshot()) {}
+
+TSongFile::TSongFile(const TPath& path, const TCXPrefValues& prefs)
+    : mPath(path), mSongChords(std::make_unique<Cantabrix::ChordMap>())
+{
+    Gather(prefs);
+}
+
+TSongFile::TSongFile(const TSongFile& other) : mSongChords(std::make_unique<Cantabrix::ChordMap>())
+{
+    CopyFrom(other);
+}
+
+TSongFile& TSongFile::operator=(const TSongFile& other)
+{
+    if (this != &other) {
+        // Clear the sets before the map their pointers may lead into goes.
+        mUsedChords.clear();
+        mFriendlyKeys.clear();
+        mChordsWithoutGrids.clear();
+        mSongChords = std::make_unique<Cantabrix::ChordMap>();
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+TSongFile::~TSongFile() = default;
+
+void TSongFile::CopyFrom(const TSongFile& other)
+{
+    mTitle = other.mTitle;
+    mSubtitle = other.mSubtitle;
+    mArtists = other.mArtists;
+    mCopyright = other.mCopyright;
+    mPath = other.mPath;
+    mOutput = other.mOutput;
+    mTransposition = other.mTransposition;
+    mCapo = other.mCapo;
+    mAutoSpace = other.mAutoSpace;
+    mPrintChords = other.mPrintChords;
+    mPrintGrids = other.mPrintGrids;
+    mPrintUnusedGrids = other.mPrintUnusedGrids;
+    mUkulele = other.mUkulele;
+    mLastDirective = nullptr;
+    mPlaceholderChord = Cantabrix::TChordDef();
+    mKeys = other.mKeys;
+    mCurrentKey = other.mCurrentKey;
+    mUsedChords.clear();
+    mFriendlyKeys.clear();
+    mChordsWithoutGrids.clear();
+    mDataValues = other.mDataValues;
+    mText = other.mText;
+    mPlace = 0;
+    mHasPlace = false;
+    mTextLength = other.mTextLength;
+    mFileStatus = other.mFileStatus;
+}
+
+void TSongFile::Gather(const TCXPrefValues& prefs)
+{
+    mAutoSpace = prefs.autoSpace;
+    mPrintChords = prefs.printChords;
+    mPrintGrids = prefs.printGrids;
+    mPrintUnusedGrids = prefs.printUnusedGrids;
+    mUkulele = prefs.ukuleleMode;
+
+    TitleAndKeyDetector detector(prefs);
+    if (LoadText(prefs)) {
+        mOutput = &detector;
+        mCurrentKey = -1;
+        mPlace = 0;
+        mHasPlace = true;
+        Scan(false, false);
+    }
+    // The detector dies here; a ContinueOutput before the next Output must
+    // not reach it.
+    mOutput = nullptr;
+    mHasPlace = false;
+    mPlace = 0;
+
+    mTitle = std::move(detector.title);
+    mSubtitle = std::move(detector.subtitle);
+    mKeys = std::move(detector.keys);
+    mArtists = std::move(detector.artists);
+    mCopyright = std::move(detector.copyright);
+    mTransposition = prefs.transpose;
+    ReleaseText();
+}
+
+int TSongFile::Output(TSongOutput& output)
+{
+    mUsedChords.clear();
+    if (!LoadText(output.Prefs()))
+        return kOutputNoText;
+    mPlace = 0;
+    mHasPlace = true;
+    mOutput = &output;
+    mCurrentKey = -1;
+    return Scan(false, false);
+}
+
+int TSongFile::ContinueOutput(bool inChorus, bool inTab)
+{
+    // A copy that was never output has no place and no visitor to resume.
+    if (!HasText() || !mOutput || !mHasPlace)
+        return kOutputContinue;
+    // The text may have been re-read (and become shorter) since the walk stopped.
+    mPlace = std::min<std::size_t>(mPlace, mTextLength);
+    return Scan(inChorus, inTab);
+}
+
+std::optional<std::wstring> TSongFile::DataValue(const std::wstring& key, const TCXPrefValues& prefs) const
+{
+    const auto own = mDataValues.find(SongText::Lower(SongText::Trim(key)));
+    if (own != mDataValues.end())
+        return own->second;
+    const auto shared = prefs.dataValues.find(key);
+    if (shared != prefs.dataValues.end())
+        return shared->second;
+    return std::nullopt;
+}
+
+std::optional<std::wstring> TSongFile::DataValue(const std::wstring& key) const
+{
+    const auto own = mDataValues.find(SongText::Lower(SongText::Trim(key)));
+    if (own != mDataValues.end())
+        return own->second;
+    const TCXPrefs& prefs = TSingleton<TCXPrefs>::Instance();
+    const auto lock = prefs.Lock();
+    const auto shared = prefs.dataValues.find(key);
+    if (shared != prefs.dataValues.end())
+        return shared->second;
+    return std::nullopt;
+}
+
+std::optional<std::wstring> TSongFile::FooterFormat(const TCXPrefValues& prefs) const
+{
+    return DataValue(kKeyFormatFooter, prefs);
+}
+
+std::optional<std::wstring> TSongFile::FooterFormat() const
+{
+    return DataValue(kKeyFormatFooter);
+}
