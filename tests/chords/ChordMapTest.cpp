@@ -1,0 +1,161 @@
+// Lookup rules of a chord map and the lifetime of the definitions it hands out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "chords/ChordMap.h"
+
+using namespace Cantabrix;
+
+namespace {
+
+constexpr std::uint8_t x = kFretMuted;
+constexpr std::uint8_t u = kFretAbsent;
+
+TChordDef Def(const wchar_t* name, TFrets frets, std::uint8_t source, const wchar_t* key = L"")
+{
+    TChordDef def(name, frets, 1, source);
+    def.SetKeySignature(key);
+    return def;
+}
+
+std::vector<std::wstring> NamesAndKeys(const std::vector<TChordDef>& defs)
+{
+    std::vector<std::wstring> result;
+    for (const TChordDef& def : defs)
+        result.push_back(def.Name() + L"|" + def.KeySignature());
+    return result;
+}
+
+class ChordMapTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        map.AddIfAbsent(Def(L"C", {x, 3, 2, 0, 1, 0}, kSourceBuiltin));
+        map.AddIfAbsent(Def(L"Cm", {x, 3, 5, 5, 4, 3}, kSourceBuiltin));
+        map.AddIfAbsent(Def(L"Am", {x, 0, 2, 2, 1, 0}, kSourceBuiltin));
+        map.AddIfAbsent(Def(L"G7", {3, 2, 0, 0, 0, 1}, kSourceBuiltin));
+        map.AddIfAbsent(Def(L"C", {0, 0, 0, 3, u, u}, kSourceBuiltin));
+    }
+
+    ChordMap map;
+    const TChordDef keyG = Def(L"G", {3, 2, 0, 0, 0, 3}, kSourceBuiltin);
+    const TChordDef keyD = Def(L"D", {x, x, 0, 2, 3, 2}, kSourceBuiltin);
+};
+
+TEST_F(ChordMapTest, KeySignatureWinsOnlyInItsKey)
+{
+    const TChordDef& inG = map.Add(Def(L"G7", {3, 5, 3, 4, 3, 3}, kSourceUser, L"G"));
+    EXPECT_EQ(map.Find(L"G7", &keyG), &inG);
+    EXPECT_EQ(map.Find(L"G7", L"G"), &inG);
+    const TChordDef* plain = map.Find(L"G7", &keyD);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->KeySignature().empty());
+    EXPECT_EQ(map.Find(L"G7"), plain);
+
+    // A definition that exists only for one key is not found without that key.
+    map.Add(Def(L"Gadd9", {3, 0, 0, 2, 0, 3}, kSourceUser, L"G"));
+    EXPECT_EQ(map.Find(L"Gadd9"), nullptr);
+    EXPECT_EQ(map.Find(L"Gadd9", &keyD), nullptr);
+    EXPECT_NE(map.Find(L"Gadd9", &keyG), nullptr);
+}
+
+TEST_F(ChordMapTest, NamesAreCaseSensitiveAndMapsDoNotFallBack)
+{
+    EXPECT_NE(map.Find(L"Am"), nullptr);
+    EXPECT_EQ(map.Find(L"am"), nullptr);
+    EXPECT_EQ(map.Find(L"AM"), nullptr);
+    // Am is only a guitar chord; C exists for both instruments and differs.
+    EXPECT_EQ(map.FindFourString(L"Am"), nullptr);
+    ASSERT_NE(map.FindFourString(L"C"), nullptr);
+    EXPECT_TRUE(map.FindFourString(L"C")->IsFourString());
+    EXPECT_FALSE(map.Find(L"C")->IsFourString());
+    EXPECT_EQ(map.SixStringCount(), 4u);
+    EXPECT_EQ(map.FourStringCount(), 1u);
+
+    // Only both strings 5 and 6 absent make a ukulele definition.
+    map.Add(Def(L"Odd", {0, 0, 0, 3, 0, u}, kSourceUser));
+    EXPECT_NE(map.Find(L"Odd"), nullptr);
+    EXPECT_EQ(map.FindFourString(L"Odd"), nullptr);
+}
+
+TEST_F(ChordMapTest, AddReplacesTheFingeringButEarlierPointersStayIntact)
+{
+    const TChordDef* builtin = map.Find(L"C");
+    ASSERT_NE(builtin, nullptr);
+    const TChordDef& user = map.Add(Def(L"C", {x, 3, 2, 0, 1, 3}, kSourceUser));
+    EXPECT_EQ(map.Find(L"C"), &user);
+    EXPECT_EQ(user.Frets(), (TFrets{x, 3, 2, 0, 1, 3}));
+    EXPECT_EQ(user.Source(), kSourceUser);
+    // Whoever held the built-in C still reads a whole, unchanged record.
+    EXPECT_EQ(builtin->Frets(), (TFrets{x, 3, 2, 0, 1, 0}));
+    EXPECT_EQ(builtin->DefinitionText(), L"{define: C base-fret 1 frets x 3 2 0 1 0}");
+    // Cm is untouched.
+    EXPECT_EQ(map.Find(L"Cm")->Source(), kSourceBuiltin);
+    EXPECT_FALSE(map.AddIfAbsent(Def(L"C", {0, 0, 0, 0, 0, 0}, kSourceBuiltin)));
+    EXPECT_EQ(map.Find(L"C"), &user);
+}
+
+TEST_F(ChordMapTest, UserDefinitionsAreOrderedByNameThenKey)
+{
+    map.Add(Def(L"Bb", {x, 1, 3, 3, 3, 1}, kSourceUser));
+    map.Add(Def(L"A", {x, 0, 2, 2, 2, 0}, kSourceUser, L"G"));
+    map.Add(Def(L"A", {5, 7, 7, 6, 5, 5}, kSourceUser));
+    map.Add(Def(L"a", {x, 0, 2, 2, 2, 0}, kSourceUser));
+    map.Add(Def(L"Em", {0, 2, 2, 0, 0, 0}, kSourceSong)); // song definitions are not user definitions
+    map.Add(Def(L"G", {0, 2, 3, 2, u, u}, kSourceUser));
+    EXPECT_EQ(NamesAndKeys(map.UserDefinitions()), (std::vector<std::wstring>{L"A|", L"A|G", L"Bb|", L"a|"}));
+    EXPECT_EQ(NamesAndKeys(map.UserDefinitionsFourString()), (std::vector<std::wstring>{L"G|"}));
+}
+
+TEST_F(ChordMapTest, ReplaceUserDefinitionsKeepsOthersAndRestoresBuiltins)
+{
+    const TChordDef* builtinC = map.Find(L"C");
+    const TChordDef* oldUserC = &map.Add(Def(L"C", {x, 3, 2, 0, 1, 3}, kSourceUser));
+    const TChordDef* oldUserE = &map.Add(Def(L"E7sus", {0, 2, 0, 2, 0, 0}, kSourceUser));
+    map.Add(Def(L"Song", {0, 0, 0, 0, 0, 0}, kSourceSong));
+    const TChordDef* ukeUser = &map.Add(Def(L"Uke", {0, 0, 0, 1, u, u}, kSourceUser));
+
+    TChordDef fromEditor = Def(L"Dsus2", {x, x, 0, 2, 3, 0}, 0); // the source becomes "user"
+    const std::vector<TChordDef> replacement{fromEditor, Def(L"Cm", {x, 3, 1, 0, 4, x}, kSourceUser)};
+    map.ReplaceUserDefinitions(replacement);
+
+    EXPECT_EQ(NamesAndKeys(map.UserDefinitions()), (std::vector<std::wstring>{L"Cm|", L"Dsus2|"}));
+    EXPECT_EQ(map.Find(L"Dsus2")->Source(), kSourceUser);
+    EXPECT_EQ(map.Find(L"E7sus"), nullptr);
+    // The user C is gone, so the built-in C is back rather than C being undefined.
+    EXPECT_EQ(map.Find(L"C"), builtinC);
+    EXPECT_NE(map.Find(L"Song"), nullptr);
+    EXPECT_EQ(map.FindFourString(L"Uke"), ukeUser);
+    // Definitions handed out before the replacement are still readable.
+    EXPECT_EQ(oldUserC->Frets(), (TFrets{x, 3, 2, 0, 1, 3}));
+    EXPECT_EQ(oldUserE->Name(), L"E7sus");
+
+    // The user Cm now hides the built-in one; replacing with nothing restores it.
+    map.ReplaceUserDefinitions({});
+    EXPECT_EQ(map.Find(L"Cm")->Source(), kSourceBuiltin);
+    EXPECT_EQ(map.Find(L"Cm")->Frets(), (TFrets{x, 3, 5, 5, 4, 3}));
+
+    map.ReplaceUserDefinitionsFourString({});
+    EXPECT_EQ(map.FindFourString(L"Uke"), nullptr);
+    EXPECT_NE(map.FindFourString(L"C"), nullptr);
+}
+
+TEST_F(ChordMapTest, CopiesAreIndependent)
+{
+    ChordMap copy(map);
+    copy.Add(Def(L"New", {0, 0, 0, 0, 0, 0}, kSourceUser));
+    EXPECT_EQ(map.Find(L"New"), nullptr);
+    EXPECT_EQ(copy.Find(L"C"), map.Find(L"C")); // records are shared, never changed
+
+    const TChordDef* held = map.Find(L"Am");
+    map = copy;
+    EXPECT_NE(map.Find(L"New"), nullptr);
+    EXPECT_EQ(held->Name(), L"Am");
+    map.Clear();
+    EXPECT_EQ(map.Find(L"Am"), nullptr);
+    EXPECT_EQ(held->Frets(), (TFrets{x, 0, 2, 2, 1, 0}));
+}
+
+} // namespace
