@@ -84,7 +84,7 @@ int32_t TSongImporter::ImportFile(const TPath& path)
             return kNothingImported;
         }
         const std::wstring* name = path.FileName();
-        std::wstring text = DecodeSongBytes(bytes, songEncoding);
+        std::wstring text = DecodeSongEncoding(bytes, songEncoding);
         return Import(text, name ? std::wstring_view(*name) : std::wstring_view());
     } catch (const std::exception& e) {
         m_output.clear();

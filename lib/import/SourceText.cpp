@@ -15,7 +15,7 @@ std::string_view WholeUnits(std::string_view bytes, std::size_t unit)
 
 } // namespace
 
-std::wstring DecodeSongBytes(std::string_view bytes, std::wstring_view songEncoding)
+std::wstring DecodeSongEncoding(std::string_view bytes, std::wstring_view songEncoding)
 {
     if (bytes.empty())
         return {};
@@ -44,6 +44,12 @@ std::wstring DecodeSongBytes(std::string_view bytes, std::wstring_view songEncod
     } else {
         text = DecodeAnsi(bytes);
     }
+    return text;
+}
+
+std::wstring DecodeSongBytes(std::string_view bytes, std::wstring_view songEncoding)
+{
+    std::wstring text = DecodeSongEncoding(bytes, songEncoding);
 
     // The text ends at its first NUL, except that one at the very start
     // leaves the whole decoding in place.

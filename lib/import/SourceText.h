@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
-// Decodes the bytes of a song file. The text ends at its first NUL (unless
+// Decodes the bytes of a song file by its byte-order mark, its 16-bit
+// pattern, or else "Song Encoding" (exactly "UTF-8", or the ANSI code page).
+// The mark is kept as U+FEFF; nothing else is changed.
+std::wstring DecodeSongEncoding(std::string_view bytes, std::wstring_view songEncoding);
+
+// Decodes the bytes of a song file as the song reader holds them. The text ends at its first NUL (unless
 // it starts with one), and a text that does not end with a line break gets
 // CR LF. A leading byte-order mark is kept as U+FEFF. Empty for no bytes.
 std::wstring DecodeSongBytes(std::string_view bytes, std::wstring_view songEncoding);
