@@ -1,0 +1,63 @@
+#include "cli/Cli.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Codepage.h"
+
+bool TArgs::TakeFlag(std::string_view flag)
+{
+    if (Empty() || Peek() != flag)
+        return false;
+    ++mPlace;
+    return true;
+}
+
+TArgs::TOption TArgs::TakeOption(std::string_view name, std::string& value)
+{
+    if (Empty())
+        return TOption::Absent;
+    const std::string& arg = Peek();
+    if (arg == name) {
+        ++mPlace;
+        if (Empty())
+            return TOption::MissingValue;
+        value = Take();
+        return TOption::Taken;
+    }
+    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        ++mPlace;
+        return TOption::Taken;
+    }
+    return TOption::Absent;
+}
+
+int Fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "cantabrix: %s\n", message.c_str());
+    return status;
+}
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "cantabrix: %s (see cantabrix --help)\n", message.c_str());
+    return kExitUsage;
+}
+
+void Warn(const std::string& message)
+{
+    std::fprintf(stderr, "cantabrix: warning: %s\n", message.c_str());
+}
+
+void PrintLine(std::wstring_view text)
+{
+    const std::string bytes = EncodeUtf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string ErrnoText(int error)
+{
+    return std::strerror(error);
+}

@@ -1,0 +1,173 @@
+#include <cerrno>
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "cli/Cli.h"
+#include "cli/ExportFormats.h"
+#include "cli/SongsFolder.h"
+#include "platform/Codepage.h"
+#include "platform/Files.h"
+#include "song/Songbook.h"
+
+namespace {
+
+bool IsSongbookName(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".sgb";
+}
+
+// The entry's own transposition plus the extra amount. The sum is kept within
+// a signed byte by whole octaves, so the song still sounds in the same key.
+int8_t AddTransposition(int8_t own, int extra)
+{
+    int sum = own + extra;
+    while (sum > 127)
+        sum -= 12;
+    while (sum < -128)
+        sum += 12;
+    return static_cast<int8_t>(sum);
+}
+
+} // namespace
+
+int RunExport(TArgs& args, int& argc, char** argv)
+{
+    TSongsFolderOptions folder;
+    std::string formatName = "text";
+    std::string output;
+    int transpose = 0;
+    bool noChords = false;
+    bool toc = false;
+    std::vector<std::string> inputs;
+
+    while (!args.Empty()) {
+        if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
+            PrintHelp();
+            return kExitOk;
+        }
+        const int taken = folder.Take(args);
+        if (taken == kExitOk)
+            continue;
+        if (taken > 0)
+            return taken;
+        std::string value;
+        TArgs::TOption option = args.TakeOption("--format", value);
+        if (option == TArgs::TOption::Taken) {
+            formatName = value;
+            continue;
+        }
+        if (option == TArgs::TOption::MissingValue)
+            return UsageError("--format needs a format name");
+        option = args.TakeOption("-o", value);
+        if (option == TArgs::TOption::Absent)
+            option = args.TakeOption("--output", value);
+        if (option == TArgs::TOption::Taken) {
+            output = value;
+            continue;
+        }
+        if (option == TArgs::TOption::MissingValue)
+            return UsageError("-o needs a file name");
+        option = args.TakeOption("--transpose", value);
+        if (option == TArgs::TOption::Taken) {
+            const char* end = value.data() + value.size();
+            const char* begin = value.data() + (value.size() > 1 && value[0] == '+' ? 1 : 0);
+            const auto [rest, error] = std::from_chars(begin, end, transpose);
+            if (error != std::errc() || rest != end || transpose < -99 || transpose > 99)
+                return UsageError("--transpose needs a number of half-steps from -99 to 99, not '" + value +
+                                  "'");
+            continue;
+        }
+        if (option == TArgs::TOption::MissingValue)
+            return UsageError("--transpose needs a number of half-steps");
+        if (args.TakeFlag("--no-chords")) {
+            noChords = true;
+            continue;
+        }
+        if (args.TakeFlag("--toc")) {
+            toc = true;
+            continue;
+        }
+        if (args.TakeFlag("--")) {
+            while (!args.Empty())
+                inputs.push_back(args.Take());
+            break;
+        }
+        if (args.Peek().size() > 1 && args.Peek()[0] == '-')
+            return UsageError("export: unknown option '" + args.Peek() + "'");
+        inputs.push_back(args.Take());
+    }
+
+    const TExportFormat* format = FindExportFormat(formatName);
+    if (!format) {
+        std::string known;
+        for (const TExportFormat& candidate : ExportFormats())
+            known += (known.empty() ? "" : ", ") + std::string(candidate.name);
+        return UsageError("unknown format '" + formatName + "' (known formats: " + known + ")");
+    }
+    if (output.empty())
+        return UsageError("export: no output file given (-o OUT)");
+    if (inputs.empty())
+        return UsageError("export: no songbook or song file given");
+    const bool songbook = IsSongbookName(inputs.front());
+    if (songbook && inputs.size() > 1)
+        return UsageError("export: a songbook is exported on its own, without further files");
+
+    TCXPrefValues prefs = StartupSettings();
+    TExportJob job;
+    job.output = TPath(DecodeUtf8(output));
+    job.tableOfContents = toc;
+    job.prefs = prefs;
+    if (toc)
+        job.prefs.printTableOfContents = true;
+
+    if (songbook) {
+        const TPath bookPath(DecodeUtf8(inputs.front()));
+        std::vector<TSongbookEntry> entries;
+        switch (ReadSongbook(bookPath, entries)) {
+        case TSongbookReadStatus::Ok:
+            break;
+        case TSongbookReadStatus::Missing:
+            return Fail(kExitFailure, "songbook not found: " + inputs.front());
+        case TSongbookReadStatus::Unreadable:
+            return Fail(kExitFailure, "cannot read the songbook " + inputs.front());
+        }
+        TSongLibrary library;
+        if (const int status = ScanSongsFolder(folder, prefs, library); status != kExitOk)
+            return status;
+        std::vector<std::wstring> missing;
+        job.songs = ResolveSongbook(entries, library, prefs, &missing);
+        for (const std::wstring& name : missing)
+            Warn("song not found in the songs folder, left out: " + EncodeUtf8(name));
+    } else {
+        for (const std::string& input : inputs) {
+            TFileStatus status;
+            if (!StatFile(input, status) || !status.isRegular)
+                return Fail(kExitFailure, "song file not found: " + input);
+            job.songs.emplace_back(TPath(DecodeUtf8(input)), prefs);
+        }
+    }
+    for (TSongFile& song : job.songs) {
+        song.SetTransposition(AddTransposition(song.Transposition(), transpose));
+        if (noChords)
+            song.SetPrintChords(false);
+    }
+
+    // Formats that lay out pages need Qt's fonts; a text export does not.
+    std::unique_ptr<QGuiApplication> application;
+    if (format->needsGuiApplication)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+
+    std::string error;
+    if (!format->run(job, error))
+        return Fail(kExitFailure, error);
+    return kExitOk;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Path.h"
+#include "prefs/CXPrefs.h"
+#include "song/SongFile.h"
+
+// An export as the command line asks for it: the songs in songbook order,
+// each with its own transposition and print-chords flag already set.
+struct TExportJob
+{
+    std::vector<TSongFile> songs;
+    TPath output;
+    // The settings the writer works with: the user's, as the main program
+    // starts with them. Their "Print Table of Contents" is on when --toc was
+    // given.
+    TCXPrefValues prefs;
+    // --toc was given. Formats whose main-program export has no table of
+    // contents (plain text) write one only then.
+    bool tableOfContents = false;
+};
+
+// One export format. To add a format, append an entry to the table in
+// ExportFormats.cpp.
+struct TExportFormat
+{
+    const char* name;        // the --format value
+    const char* description; // one line for --help
+    // The format draws with Qt (fonts, pictures): the tool starts a
+    // QGuiApplication before running it.
+    bool needsGuiApplication;
+    // Writes the job; false with a one-line reason in *error.
+    bool (*run)(const TExportJob& job, std::string& error);
+};
+
+const std::vector<TExportFormat>& ExportFormats();
+// nullptr for a name that no format has.
+const TExportFormat* FindExportFormat(std::string_view name);

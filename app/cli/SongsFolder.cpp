@@ -1,0 +1,66 @@
+#include "cli/SongsFolder.h"
+
+#include "platform/Codepage.h"
+
+int TSongsFolderOptions::Take(TArgs& args)
+{
+    std::string value;
+    switch (args.TakeOption("--songs", value)) {
+    case TArgs::TOption::Taken:
+        if (value.empty())
+            return UsageError("--songs needs a folder");
+        folder = value;
+        return kExitOk;
+    case TArgs::TOption::MissingValue:
+        return UsageError("--songs needs a folder");
+    case TArgs::TOption::Absent:
+        break;
+    }
+    if (args.TakeFlag("--recurse")) {
+        recurse = true;
+        return kExitOk;
+    }
+    if (args.TakeFlag("--no-recurse")) {
+        recurse = false;
+        return kExitOk;
+    }
+    return -1;
+}
+
+TCXPrefValues StartupSettings()
+{
+    TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
+    prefs.transpose = 0;
+    return prefs;
+}
+
+int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TSongLibrary& library)
+{
+    if (!options.folder.empty())
+        prefs.songsPath = TPath(DecodeUtf8(options.folder));
+    if (options.recurse)
+        prefs.songsPathRecurse = *options.recurse;
+
+    TLibraryScanOptions scan;
+    scan.folder = prefs.songsPath;
+    scan.recurse = prefs.songsPathRecurse;
+    scan.prefs = &prefs;
+    const TLibraryScanResult result = ScanLibrary(scan, library);
+    const std::string folder = prefs.songsPath.NativeText();
+    switch (result.status) {
+    case TLibraryScanStatus::Ok:
+    case TLibraryScanStatus::Aborted:
+        return kExitOk;
+    case TLibraryScanStatus::FolderMissing:
+        return Fail(kExitFailure,
+                    "songs folder not found: " + (folder.empty() ? "(no \"Songs Path\" set)" : folder));
+    case TLibraryScanStatus::Unreadable:
+        return Fail(kExitFailure, "cannot read the songs folder " + folder + ": " + result.error);
+    case TLibraryScanStatus::Failed:
+        return Fail(kExitFailure,
+                    "reading the songs failed" +
+                        (result.lastPath.empty() ? std::string() : " at " + EncodeUtf8(result.lastPath)) +
+                        ": " + result.error);
+    }
+    return kExitFailure;
+}
