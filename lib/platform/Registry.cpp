@@ -24,14 +24,20 @@ void (*g_saveHook)() = nullptr;
 
 // Names compare by simple case folding, code point by code point, so the
 // result does not depend on the process locale.
+wchar_t FoldedChar(wchar_t c)
+{
+    const std::uint32_t u = std::uint32_t(c);
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? wchar_t(u + 32) : c;
+    return u <= 0x10FFFF ? wchar_t(u_foldCase(UChar32(u), U_FOLD_CASE_DEFAULT)) : c;
+}
+
 std::wstring Folded(std::wstring_view name)
 {
     std::wstring out;
     out.reserve(name.size());
-    for (const wchar_t c : name) {
-        const std::uint32_t u = std::uint32_t(c);
-        out.push_back(u <= 0x10FFFF ? wchar_t(u_foldCase(UChar32(u), U_FOLD_CASE_DEFAULT)) : c);
-    }
+    for (const wchar_t c : name)
+        out.push_back(FoldedChar(c));
     return out;
 }
 
@@ -39,7 +45,11 @@ bool SameName(std::wstring_view a, std::wstring_view b)
 {
     if (a.size() != b.size())
         return false;
-    return a == b || Folded(a) == Folded(b);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && FoldedChar(a[i]) != FoldedChar(b[i]))
+            return false;
+    }
+    return true;
 }
 
 // Pieces of a key path; empty pieces (doubled or outer separators) are skipped.

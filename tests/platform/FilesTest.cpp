@@ -1,0 +1,171 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class TEnvGuard
+{
+public:
+    void Set(const char* name, const char* value)
+    {
+        if (!m_saved.count(name)) {
+            const char* old = std::getenv(name);
+            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~TEnvGuard()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+class Files : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_home = std::getenv("CANTABRIX_HOME");
+        m_dir = fs::path(m_home) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    std::string m_home;
+    fs::path m_dir;
+};
+
+TEST_F(Files, FoldersUnderTheOverride)
+{
+    const std::wstring home(m_home.begin(), m_home.end());
+    EXPECT_EQ(ConfigFolder(), home + L"/config");
+    EXPECT_EQ(DocumentsFolder(), home + L"/Documents");
+    EXPECT_EQ(DefaultSongsFolder(), home + L"/Documents/Cantabrix Songs");
+
+    TEnvGuard env;
+    env.Set("CANTABRIX_HOME", (m_home + "/").c_str());
+    EXPECT_EQ(ConfigFolder(), home + L"/config");
+}
+
+TEST_F(Files, FoldersOfTheDesktop)
+{
+    TEnvGuard env;
+    const std::string home = (m_dir / "home").string();
+    const std::wstring whome = (m_dir / "home").wstring();
+    env.Set("CANTABRIX_HOME", nullptr);
+    env.Set("HOME", home.c_str());
+    env.Set("XDG_CONFIG_HOME", nullptr);
+
+    EXPECT_EQ(ConfigFolder(), whome + L"/.config");
+    EXPECT_EQ(DocumentsFolder(), whome + L"/Documents");
+    EXPECT_EQ(DefaultSongsFolder(), whome + L"/Documents/Cantabrix Songs");
+
+    env.Set("XDG_CONFIG_HOME", "relative/ignored");
+    EXPECT_EQ(ConfigFolder(), whome + L"/.config");
+    const std::string xdg = (m_dir / "xdg").string();
+    env.Set("XDG_CONFIG_HOME", xdg.c_str());
+    EXPECT_EQ(ConfigFolder(), (m_dir / "xdg").wstring());
+
+    fs::create_directories(m_dir / "xdg");
+    struct
+    {
+        const char* line;
+        std::wstring expected;
+    } const cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", whome + L"/Dokumente"},
+        {"  XDG_DOCUMENTS_DIR=\"/srv/docs/\"", L"/srv/docs"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"", whome + L"/My \"Docs\""},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/caf\xC3\xA9\"", whome + L"/caf\x00E9"},
+        {"# XDG_DOCUMENTS_DIR=\"/commented\"", whome + L"/Documents"},
+        {"XDG_DOCUMENTS_DIR=\"relative\"", whome + L"/Documents"},
+        {"XDG_DOCUMENTS_DIR=\"$HOMEWORK\"", whome + L"/Documents"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(m_dir / "xdg" / "user-dirs.dirs")
+            << "# written by a test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+            << c.line << "\n";
+        EXPECT_EQ(DocumentsFolder(), c.expected) << c.line;
+    }
+}
+
+TEST_F(Files, StatFile)
+{
+    TFileStatus status;
+    EXPECT_FALSE(StatFile((m_dir / "missing").string(), status));
+    EXPECT_FALSE(status.exists);
+    EXPECT_FALSE(StatFile(std::string(), status));
+
+    std::ofstream(m_dir / "f") << "hello";
+    ASSERT_TRUE(StatFile((m_dir / "f").string(), status));
+    EXPECT_TRUE(status.exists);
+    EXPECT_TRUE(status.isRegular);
+    EXPECT_FALSE(status.isDirectory);
+    EXPECT_EQ(status.size, 5u);
+    const timespec times[2] = {{1100000000, 0}, {1234567890, 42}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (m_dir / "f").c_str(), times, 0), 0);
+    ASSERT_TRUE(StatFile((m_dir / "f").string(), status));
+    EXPECT_EQ(status.mtime, 1234567890);
+    EXPECT_EQ(status.mtimeNsec, 42);
+    EXPECT_EQ(status.atime, 1100000000);
+
+    ASSERT_TRUE(StatFile(m_dir.wstring(), status));
+    EXPECT_TRUE(status.isDirectory);
+    EXPECT_FALSE(status.isRegular);
+}
+
+TEST_F(Files, TempFilesAreCreatedInTmpdir)
+{
+    TEnvGuard env;
+    env.Set("TMPDIR", m_dir.c_str());
+    EXPECT_EQ(TempFolder(), m_dir.string());
+    std::string path;
+    ASSERT_TRUE(CreateTempFile("cx", path));
+    EXPECT_EQ(fs::path(path).parent_path(), m_dir);
+    EXPECT_EQ(fs::path(path).filename().string().substr(0, 2), "cx");
+    EXPECT_TRUE(fs::is_regular_file(path));
+    std::string second;
+    ASSERT_TRUE(CreateTempFile("cx", second));
+    EXPECT_NE(second, path);
+
+    std::wstring wide;
+    ASSERT_TRUE(CreateTempFile(std::wstring_view(L"s\x00E9"), wide));
+    EXPECT_TRUE(fs::is_regular_file(NativePath(wide)));
+
+    env.Set("TMPDIR", "");
+    EXPECT_EQ(TempFolder(), "/tmp");
+    env.Set("TMPDIR", (m_dir / "no" / "such").c_str());
+    EXPECT_FALSE(CreateTempFile("cx", path));
+}
+
+TEST_F(Files, ProgramFolderHoldsTheRunningProgram)
+{
+    const std::wstring folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "cx_test_platform"));
+    EXPECT_EQ(ProgramDataFolder(), folder); // not installed in a bin folder
+    EXPECT_EQ(FallbackSongsFolder(), folder + L"/Songs");
+}
+
+} // namespace
