@@ -9,8 +9,8 @@ constexpr unsigned char U = 14;
 } // namespace
 
 // Fret values are grid rows: with a base fret above 1 the real fret is baseFret - 1 + row.
-// Shapes that fit in the first five frets and use open strings stay at the nut; the others are
-// drawn from the fret where the shape starts.
+// A grid shows four frets, so a shape that reaches past the fourth fret is drawn from the fret where
+// it starts; open strings still sound open there.
 
 // clang-format off
 
@@ -197,8 +197,8 @@ const TBuiltinChordRow kSixStringRows[] = {
     {L"D/E",        {0, 0, 0, 2, 3, 2}, 1, {0, 0, 0, 1, 3, 2}},
     {L"D/G",        {3, X, 0, 2, 3, 2}, 1, {4, 0, 0, 1, 3, 2}},
     {L"D5/E",       {0, 0, 0, 2, 3, X}, 1, {0, 0, 0, 1, 2, 0}},
-    {L"Dadd9",      {X, 5, 4, 2, 3, 0}, 1, {0, 4, 3, 1, 2, 0}},
-    {L"D(add9)",    {X, 5, 4, 2, 3, 0}, 1, {0, 4, 3, 1, 2, 0}},
+    {L"Dadd9",      {X, 4, 3, 1, 2, 0}, 2, {0, 4, 3, 1, 2, 0}},
+    {L"D(add9)",    {X, 4, 3, 1, 2, 0}, 2, {0, 4, 3, 1, 2, 0}},
     {L"D9add6",     {X, 2, 1, 1, 2, 2}, 4, {0, 2, 1, 1, 3, 4}},
     {L"D9(add6)",   {X, 2, 1, 1, 2, 2}, 4, {0, 2, 1, 1, 3, 4}},
     {L"Dm",         {X, X, 0, 2, 3, 1}, 1, {0, 0, 0, 2, 3, 1}},

@@ -153,10 +153,6 @@ const TReading kReadings[] = {
 // read as the major triad plus that note, which has to sound; and "X/Y" with a note Y, read as X
 // over the bass note Y.
 
-// Guitar shapes that need a fifth fret of reach (span of four rows), chosen because the name's notes
-// cannot be had in a smaller span in that position.
-const std::set<std::wstring> kStretchShapes = {};
-
 // Names listed in a single space-separated text, in load order.
 const wchar_t* const kSixStringOrder =
     L"Ab Ab+ Ab4 Ab7 Ab11 Absus Absus4 Abdim Abmaj Abmaj7 Abmin Abm Abm7 A A+ A4 A6 A7 A7+ A7(9+) A9 A11 A13 "
@@ -379,9 +375,9 @@ void CheckShape(const TBuiltinChordRow& row, const TInstrument& instrument)
         }
     }
     if (maxRow > 0) {
-        const int allowedSpan = kStretchShapes.count(row.name) ? 4 : 3;
-        EXPECT_LE(maxRow - minRow, allowedSpan) << "fretted rows " << minRow << ".." << maxRow;
-        EXPECT_LE(maxRow, 5) << "shape runs past a five-row grid";
+        // The grid draws four frets, so a shape must fit in four rows: a dot in row 5 would land below
+        // the grid, on the finger numbers. That also rules out five-fret stretches.
+        EXPECT_LE(maxRow, 4) << "fretted rows " << minRow << ".." << maxRow << " run past the grid";
         if (row.baseFret > 1) {
             EXPECT_EQ(minRow, 1) << "a shape drawn from a base fret starts on its first row";
         }
