@@ -1,0 +1,142 @@
+// Recognising a song file's encoding, and when its text is read again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/Codepage.h"
+#include "song/SongFile.h"
+#include "tests/song/LoggingVisitor.h"
+#include "tests/song/SongTestUtil.h"
+
+using SongTest::DefaultPrefs;
+using SongTest::TempFile;
+
+namespace {
+
+std::string WalkFixture(const char* name, const wchar_t* encoding)
+{
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.songEncoding = encoding;
+    TSongFile song(TPath(DecodeUtf8(std::string(TEST_DATA_DIR "/song/encodings/") + name)), prefs);
+    LoggingVisitor visitor(prefs);
+    song.Output(visitor);
+    return visitor.Transcript();
+}
+
+// Sets the file's modification time (seconds and nanoseconds).
+void SetModificationTime(const std::string& path, time_t seconds, long nanoseconds)
+{
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+TEST(SongText, RecognisesMarksAndPatterns)
+{
+    // The mark stays in the text as U+FEFF before the title directive, whose
+    // line's text is dropped anyway.
+    const std::string unicode = "Title \"Café\"\nBeginSongBody\nLyricLine \"ü€😀\"\nChordGrids\n";
+    struct EncodingCase
+    {
+        const char* file;
+        const wchar_t* encoding;
+        std::string expected;
+    };
+    const EncodingCase cases[] = {
+        {"utf8-bom.cho", L"ANSI", unicode},
+        {"utf8.cho", L"UTF-8", unicode},
+        {"utf8.cho", L"ANSI", "Title \"CafÃ©\"\nBeginSongBody\nLyricLine \"Ã¼â‚¬ðŸ˜€\"\nChordGrids\n"},
+        {"utf8.cho", L"utf-8", "Title \"CafÃ©\"\nBeginSongBody\nLyricLine \"Ã¼â‚¬ðŸ˜€\"\nChordGrids\n"},
+        {"utf16le-bom.cho", L"ANSI", unicode},
+        {"utf16be-bom.cho", L"ANSI", unicode},
+        {"utf16le.cho", L"ANSI", unicode},
+        {"utf16be.cho", L"ANSI", unicode},
+        {"utf32le-bom.cho", L"ANSI", unicode},
+        {"utf32be-bom.cho", L"ANSI", unicode},
+        {"ansi.cho", L"ANSI", "Title \"Café\"\nBeginSongBody\nLyricLine \"ü€\"\nChordGrids\n"},
+        {"ansi.cho", L"UTF-8",
+         "Title \"Caf\uFFFD\"\nBeginSongBody\nLyricLine \"\uFFFD\uFFFD\"\nChordGrids\n"},
+        {"one-byte.cho", L"UTF-8", "BeginSongBody\nLyricLine \"A\"\nChordGrids\n"},
+        {"nul-inside.cho", L"UTF-8", "Title \"A\"\nBeginSongBody\nLyricLine \"first\"\nChordGrids\n"},
+        {"no-final-break.cho", L"UTF-8", "Title \"X\"\nBeginSongBody\nLyricLine \"last\"\nChordGrids\n"},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(WalkFixture(c.file, c.encoding), c.expected);
+    }
+}
+
+TEST(SongText, KeepsTheMarkAsTheFirstCharacter)
+{
+    TempFile file("\xef\xbb\xbfHi\n");
+    const TCXPrefValues prefs = DefaultPrefs();
+    TSongFile song(file.Path(), prefs);
+    LoggingVisitor visitor(prefs);
+    song.Output(visitor);
+    EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nLyricLine \"\xef\xbb\xbfHi\"\nChordGrids\n");
+}
+
+TEST(SongText, ReadsAgainOnlyWhenTheModificationTimeChanges)
+{
+    const TCXPrefValues prefs = DefaultPrefs();
+    TempFile file("one\n");
+    SetModificationTime(file.Native(), 1000000000, 0);
+    TSongFile song(file.Path(), prefs);
+    LoggingVisitor visitor(prefs);
+    ASSERT_EQ(song.Output(visitor), kOutputDone);
+
+    // Same time: the text held is walked.
+    file.Write("two\n");
+    SetModificationTime(file.Native(), 1000000000, 0);
+    visitor.Clear();
+    song.Output(visitor);
+    EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nLyricLine \"one\"\nChordGrids\n");
+
+    // A new time, even within the same second, reads the file again.
+    SetModificationTime(file.Native(), 1000000000, 500);
+    visitor.Clear();
+    song.Output(visitor);
+    EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nLyricLine \"two\"\nChordGrids\n");
+
+    // A file that vanished leaves the text held.
+    std::filesystem::remove(file.Native());
+    visitor.Clear();
+    EXPECT_EQ(song.Output(visitor), kOutputDone);
+    EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nLyricLine \"two\"\nChordGrids\n");
+}
+
+TEST(SongText, ResumedWalkStaysInsideATextThatShrank)
+{
+    const TCXPrefValues prefs = DefaultPrefs();
+    TempFile file("aaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\n");
+    SetModificationTime(file.Native(), 1000000000, 0);
+    TSongFile song(file.Path(), prefs);
+    LoggingVisitor visitor(prefs);
+    visitor.respond = [](const std::string& line) {
+        return line == "LyricLine \"cccccccccc\"" ? kOutputPageFull : kOutputContinue;
+    };
+    ASSERT_EQ(song.Output(visitor), kOutputPageFull);
+
+    // The renderer reloads before resuming; the file is now much shorter.
+    file.Write("x\n");
+    SetModificationTime(file.Native(), 1000000001, 0);
+    ASSERT_TRUE(song.LoadText(prefs));
+    visitor.Clear();
+    EXPECT_EQ(song.ContinueOutput(false, false), kOutputDone);
+    EXPECT_EQ(visitor.Transcript(), "ChordGrids\n");
+}
+
+TEST(SongText, NonRegularFilesGiveNoText)
+{
+    const TCXPrefValues prefs = DefaultPrefs();
+    TSongFile folder(TPath(DecodeUtf8(TEST_DATA_DIR "/song")), prefs);
+    EXPECT_FALSE(folder.LoadText(prefs));
+    TSongFile unnamed(TPath(), prefs);
+    EXPECT_FALSE(unnamed.LoadText(prefs));
+}
