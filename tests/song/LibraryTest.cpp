@@ -1,0 +1,210 @@
+// The library scan: what is listed, in what order, and how a scan stops.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/Codepage.h"
+#include "prefs/CXPrefs.h"
+#include "song/Library.h"
+
+namespace {
+
+class LibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder = std::filesystem::temp_directory_path() / ("cx-library-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mFolder);
+        std::filesystem::create_directories(mFolder);
+        mPrefs = TSingleton<TCXPrefs>::Instance().Snapshot();
+        mPrefs.reorderTitlesAAnThe = true;
+        mPrefs.transpose = 0;
+        mOptions.folder = TPath(DecodeUtf8(mFolder.string()));
+        mOptions.prefs = &mPrefs;
+    }
+    void TearDown() override
+    {
+        std::filesystem::permissions(mFolder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(mFolder);
+    }
+
+    void Write(const std::string& relative, const std::string& text)
+    {
+        const std::filesystem::path file = mFolder / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    // Display titles in list order.
+    std::vector<std::wstring> Titles(const TSongLibrary& library) const
+    {
+        std::vector<std::wstring> titles;
+        for (std::size_t i = 0; i < library.Size(); ++i)
+            titles.push_back(library[i].displayTitle);
+        return titles;
+    }
+
+    std::filesystem::path mFolder;
+    TCXPrefValues mPrefs;
+    TLibraryScanOptions mOptions;
+};
+
+TEST_F(LibraryTest, ListsTitledSongsInTitleOrder)
+{
+    Write("b.cho", "{title: banana}\n{key: G}\n{artist: Bob}\n");
+    Write("a.txt", "{title: The Apple}\n{capo: 2}\n{key: C}\n");
+    Write("c", "{title: Cherry}\n");                  // no extension needed
+    Write("untitled.cho", "[C]Words but no title\n"); // not listed
+    Write("empty.cho", "");                           // not listed
+    Write(".hidden.cho", "{title: Hidden}\n");        // dot names are skipped
+    Write(".dotfolder/x.cho", "{title: In Dot Folder}\n");
+    Write("sub/deep/d.cho", "{title: Date}\n"); // only with recursion
+    TSongLibrary library;
+    const TLibraryScanResult result = ScanLibrary(mOptions, library);
+    EXPECT_EQ(result.status, TLibraryScanStatus::Ok);
+    EXPECT_EQ(result.count, 3u);
+    EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"Apple, The", L"banana, Bob", L"Cherry"}));
+    EXPECT_EQ(library[0].keyText, L"D (Capo 2)");
+    EXPECT_EQ(library[1].keyText, L"G");
+    EXPECT_EQ(library[1].artistText, L"Bob");
+    EXPECT_EQ(library[1].sortTitle, L"banana BobBob");
+    EXPECT_EQ(library[1].FileName(), L"b.cho");
+    // A listed song holds no text; an output loads it when needed.
+    EXPECT_FALSE(library[0].song.HasText());
+
+    mOptions.recurse = true;
+    TSongLibrary recursive;
+    EXPECT_EQ(ScanLibrary(mOptions, recursive).count, 4u);
+    EXPECT_EQ(Titles(recursive),
+              (std::vector<std::wstring>{L"Apple, The", L"banana, Bob", L"Cherry", L"Date"}));
+}
+
+// Equal titles stay in the order they were found (file names within a
+// folder are visited in byte order); a title after all others is appended.
+TEST_F(LibraryTest, InsertionIsStable)
+{
+    Write("1.cho", "{title: Same}\n{subtitle: one}\n");
+    Write("2.cho", "{title: same}\n");
+    Write("3.cho", "{title: SAME}\n");
+    Write("4.cho", "{title: Same!}\n");
+    Write("5.cho", "{title: Alpha}\n");
+    TSongLibrary library;
+    ScanLibrary(mOptions, library);
+    EXPECT_EQ(Titles(library),
+              (std::vector<std::wstring>{L"Alpha", L"same", L"SAME", L"Same!", L"Same (one)"}));
+
+    TSongLibrary inserted;
+    for (std::size_t i = library.Size(); i-- > 0;)
+        inserted.Insert(library[i].song, mPrefs);
+    EXPECT_EQ(Titles(inserted),
+              (std::vector<std::wstring>{L"Alpha", L"Same!", L"SAME", L"same", L"Same (one)"}));
+}
+
+TEST_F(LibraryTest, SortByColumnKeepsEqualRowsInOrder)
+{
+    Write("a.cho", "{title: A}\n{key: G}\n{artist: Zed}\n");
+    Write("b.cho", "{title: B}\n{key: C}\n{artist: Amy}\n");
+    Write("c.cho", "{title: C}\n{key: G}\n{artist: Amy}\n");
+    TSongLibrary library;
+    ScanLibrary(mOptions, library);
+    library.Sort(TLibraryColumn::Key, false);
+    EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"B, Amy", L"A, Zed", L"C, Amy"}));
+    library.Sort(TLibraryColumn::Artist, true);
+    EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"A, Zed", L"B, Amy", L"C, Amy"}));
+    library.Sort(TLibraryColumn::Song, false);
+    EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"A, Zed", L"B, Amy", L"C, Amy"}));
+}
+
+TEST_F(LibraryTest, FindByFileNameIsExactAndFirst)
+{
+    Write("x/song.cho", "{title: Zulu}\n");
+    Write("y/song.cho", "{title: Alpha}\n");
+    mOptions.recurse = true;
+    TSongLibrary library;
+    ScanLibrary(mOptions, library);
+    EXPECT_EQ(library.FindByFileName(L"song.cho"), std::optional<std::size_t>(0));
+    EXPECT_EQ(library[0].displayTitle, L"Alpha");
+    EXPECT_EQ(library.FindByFileName(L"Song.cho"), std::nullopt);
+    EXPECT_EQ(library.FindByFileName(L""), std::nullopt);
+}
+
+TEST_F(LibraryTest, AbortStopsTheWalk)
+{
+    for (int i = 0; i < 30; ++i)
+        Write("s" + std::to_string(100 + i) + ".cho", "{title: Song " + std::to_string(100 + i) + "}\n");
+    std::atomic<bool> abort{false};
+    mOptions.abort = &abort;
+    std::vector<std::size_t> progress;
+    mOptions.progress = [&](std::size_t count) {
+        progress.push_back(count);
+        if (count == 10)
+            abort = true;
+    };
+    TSongLibrary library;
+    const TLibraryScanResult result = ScanLibrary(mOptions, library);
+    EXPECT_EQ(result.status, TLibraryScanStatus::Aborted);
+    EXPECT_EQ(library.Size(), 10u);
+    EXPECT_EQ(progress, (std::vector<std::size_t>{10, 10}));
+}
+
+TEST_F(LibraryTest, ProgressAndAddedCallbacks)
+{
+    for (int i = 0; i < 12; ++i)
+        Write("s" + std::to_string(10 + i) + ".cho", "{title: T" + std::to_string(10 + i) + "}\n");
+    Write("sub/x.cho", "{title: A}\n");
+    mOptions.recurse = true;
+    std::vector<std::size_t> progress;
+    std::vector<std::size_t> indexes;
+    mOptions.progress = [&](std::size_t count) { progress.push_back(count); };
+    mOptions.added = [&](const TLibraryEntry& entry, std::size_t index) {
+        indexes.push_back(index);
+        EXPECT_FALSE(entry.displayTitle.empty());
+    };
+    TSongLibrary library;
+    EXPECT_EQ(ScanLibrary(mOptions, library).count, 13u);
+    EXPECT_EQ(progress, (std::vector<std::size_t>{10, 13, 13})); // tenth song, end of sub, end of the top
+    ASSERT_EQ(indexes.size(), 13u);
+    EXPECT_EQ(indexes.back(), 0u); // "A" is placed before every "T.."
+}
+
+TEST_F(LibraryTest, FolderProblems)
+{
+    TSongLibrary library;
+    mOptions.folder = TPath(DecodeUtf8((mFolder / "absent").string()));
+    EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::FolderMissing);
+    Write("file.cho", "{title: F}\n");
+    mOptions.folder = TPath(DecodeUtf8((mFolder / "file.cho").string()));
+    EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::FolderMissing);
+    mOptions.folder = TPath();
+    EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::FolderMissing);
+    EXPECT_TRUE(library.Empty());
+
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory(mFolder / "locked");
+        std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::none);
+        mOptions.folder = TPath(DecodeUtf8((mFolder / "locked").string()));
+        EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::Unreadable);
+        std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::owner_all);
+    }
+}
+
+// A symbolic link back to a folder above must not make the walk endless.
+TEST_F(LibraryTest, LinkLoopsAreWalkedOnce)
+{
+    Write("sub/song.cho", "{title: Once}\n");
+    std::filesystem::create_directory_symlink(mFolder, mFolder / "sub" / "loop");
+    mOptions.recurse = true;
+    TSongLibrary library;
+    EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::Ok);
+    EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"Once"}));
+}
+
+} // namespace
