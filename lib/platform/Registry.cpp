@@ -816,9 +816,17 @@ bool TRegHive::Load(const std::string& utf8File)
     struct stat st;
     if (::stat(utf8File.c_str(), &st) != 0)
         return errno == ENOENT;
+    if (!S_ISREG(st.st_mode))
+        return false;
     // Readers share the lock; a writer renames a complete file into place
     // while it holds the lock alone.
     TFileLock lock(utf8File, false);
+    return ReadUnderLock(utf8File);
+}
+
+bool TRegHive::ReadUnderLock(const std::string& utf8File)
+{
+    Clear();
     std::string bytes;
     if (!ReadWholeFile(utf8File, bytes)) {
         Clear();
@@ -833,17 +841,31 @@ bool TRegHive::Save(const std::string& utf8File) const
 {
     if (utf8File.empty())
         return false;
-    const std::string folder = FolderOf(utf8File);
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    std::filesystem::create_directories(FolderOf(utf8File), ignored);
+    TFileLock lock(utf8File, true);
+    return lock.Locked() && WriteUnderLock(utf8File);
+}
 
+bool TRegHive::Update(const std::function<void(TRegKey& root)>& change, const std::string& utf8File)
+{
+    if (utf8File.empty())
+        return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(FolderOf(utf8File), ignored);
     TFileLock lock(utf8File, true);
     if (!lock.Locked())
         return false;
+    ReadUnderLock(utf8File); // a damaged file starts from no values and is kept aside by the write
+    change(m_root);
+    return WriteUnderLock(utf8File);
+}
+
+bool TRegHive::WriteUnderLock(const std::string& utf8File) const
+{
     RemoveStaleTempFiles(utf8File);
     if (!KeepDamagedFile(utf8File))
         return false;
-
     std::string temp;
     if (!WriteTempFile(utf8File, Serialize(), temp))
         return false;
@@ -853,7 +875,7 @@ bool TRegHive::Save(const std::string& utf8File) const
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(FolderOf(utf8File));
     return true;
 }
 

@@ -16,7 +16,8 @@
 //
 // The hive is an in-memory tree. Load() reads the settings file, Save() writes
 // the whole tree back (nothing is merged with what another process wrote in
-// between: the last Save wins, as a whole). Both take an advisory lock on
+// between: the last Save wins, as a whole; Update() instead reads, changes and
+// writes under one lock). Both take an advisory lock on
 // "<file>.lock" so that processes never see each other's half-written state,
 // and Save replaces the file atomically (temporary file in the same folder,
 // fsync, rename), so a crash leaves either the old or the new file. A file
@@ -27,6 +28,7 @@
 // store holds its own lock around Load and Save).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -137,6 +139,11 @@ public:
     // Writes the whole tree, creating the folders on the way. False when the
     // file could not be written; the previous file is then unchanged.
     bool Save(const std::string& utf8File = DefaultFile()) const;
+    // Load, change and Save as one step under the exclusive lock, so that a
+    // change made by another process in between is not overwritten. The hive
+    // holds the result afterwards. False when the file could not be written.
+    bool Update(const std::function<void(TRegKey& root)>& change,
+                const std::string& utf8File = DefaultFile());
 
     // The file's text form, and reading it back (false and an empty tree on
     // any error). Exposed for tests and the fuzz target.
@@ -144,6 +151,9 @@ public:
     bool Parse(std::string_view text);
 
 private:
+    bool ReadUnderLock(const std::string& utf8File);
+    bool WriteUnderLock(const std::string& utf8File) const;
+
     TRegKey m_root;
 };
 

@@ -2,9 +2,10 @@
 
 // Writing text files the way Windows text mode does: a byte-order mark where
 // the encoding has one, and every "\n" written as CR LF unless the caller asks
-// for bare LF. A failure anywhere (open, conversion-independent write, flush,
-// close) is remembered and reported by Close(), so a caller never mistakes a
-// partial file for a complete one.
+// for bare LF. A failure anywhere (open, write, flush, close) is remembered
+// and reported by Close(), so a caller never mistakes a partial file for a
+// complete one. A character the "ANSI" code page cannot hold is written as '?'
+// and noted in LostCharacters(); that is not a failure.
 
 #include "platform/Path.h"
 

@@ -421,4 +421,53 @@ TEST_F(RegistryFile, TwoProcessesSavingAtOnceLeaveOneCompleteState)
     EXPECT_TRUE(FilesStartingWith("settings.reg.tmp-").empty());
 }
 
+TEST_F(RegistryFile, UpdatesFromTwoProcessesAreNotLost)
+{
+    constexpr int kRounds = 25;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_NE(children[c], -1);
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int i = 0; i < kRounds; ++i) {
+                TRegHive hive;
+                ok = hive.Update(
+                         [](TRegKey& root) {
+                             TRegKey& key = root.CreateKey(kProductKeyPath);
+                             std::uint32_t count = 0;
+                             key.QueryDword(L"count", count);
+                             key.SetDword(L"count", count + 1);
+                         },
+                         m_file) &&
+                     ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TRegHive hive;
+    ASSERT_TRUE(hive.Load(m_file));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(hive.Root().OpenKey(kProductKeyPath)->QueryDword(L"count", count));
+    EXPECT_EQ(count, 2u * kRounds);
+}
+
+TEST_F(RegistryFile, UpdateStartsFromNoValuesWhenTheFileIsDamaged)
+{
+    fs::create_directories(m_dir / "sub");
+    std::ofstream(m_file) << "not settings";
+    TRegHive hive;
+    ASSERT_TRUE(hive.Update([](TRegKey& root) { root.SetDword(L"x", 1); }, m_file));
+    EXPECT_EQ(hive.Root().ValueCount(), 1u);
+    EXPECT_EQ(FilesStartingWith("settings.reg.damaged-").size(), 1u);
+    TRegHive loaded;
+    ASSERT_TRUE(loaded.Load(m_file));
+    EXPECT_TRUE(loaded.Root() == hive.Root());
+}
+
 } // namespace
