@@ -299,7 +299,14 @@ bool TSongImporter::WriteFile(const TPath& path) const
         struct stat existing
         {
         };
-        if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        if (::stat(target.c_str(), &existing) != 0) {
+            if (WriteOutputTo(target, m_output))
+                return true;
+            // Nothing was there before; a half-written file is no use to anyone.
+            std::remove(target.c_str());
+            return false;
+        }
+        if (!S_ISREG(existing.st_mode))
             return WriteOutputTo(target, m_output);
 
         // Replacing a song: write the new text beside it and swap it in only
@@ -310,8 +317,11 @@ bool TSongImporter::WriteFile(const TPath& path) const
         }
         std::string temp = target + ".cx-XXXXXX";
         const int fd = ::mkstemp(temp.data());
-        if (fd < 0)
-            return false;
+        if (fd < 0) {
+            // A folder we may not create files in, holding a file we may
+            // write: overwrite in place, as asked.
+            return WriteOutputTo(target, m_output);
+        }
         const bool prepared = ::fchmod(fd, existing.st_mode & 07777) == 0;
         ::close(fd);
         if (prepared && WriteOutputTo(temp, m_output) && std::rename(temp.c_str(), target.c_str()) == 0)

@@ -245,6 +245,10 @@ TEST_F(SongImporterTest, WriteFileFailures)
     EXPECT_FALSE(importer.WriteFile(PathOf(m_dir / "no such folder" / "song.txt")));
     fs::create_directories(m_dir / "folder");
     EXPECT_FALSE(importer.WriteFile(PathOf(m_dir / "folder")));
+    // A full disk is reported, not mistaken for success.
+    if (fs::exists("/dev/full")) {
+        EXPECT_FALSE(importer.WriteFile(TPath(L"/dev/full")));
+    }
 }
 
 TEST_F(SongImporterTest, ThresholdsAndEncodingFromSettings)
