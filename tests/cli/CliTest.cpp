@@ -1,0 +1,252 @@
+// The command-line tool, run as a program on the fixtures in data/cli.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(TEST_DATA_DIR) / "cli";
+const std::string kSongs = (kData / "songs").string();
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct TRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder = fs::temp_directory_path() / ("cx-cli-" + std::to_string(::getpid()));
+        fs::remove_all(mFolder);
+        fs::create_directories(mFolder / "home");
+    }
+    void TearDown() override { fs::remove_all(mFolder); }
+
+    // Runs the tool with its own per-user folder, so settings written by one
+    // test are seen by the next run of the same test only.
+    TRun Run(const std::vector<std::string>& args) const
+    {
+        std::string command =
+            "CANTABRIX_HOME=" + Quote((mFolder / "home").string()) + " " + Quote(CX_CLI_PATH);
+        for (const std::string& arg : args)
+            command += " " + Quote(arg);
+        command += " >" + Quote((mFolder / "stdout").string()) + " 2>" + Quote((mFolder / "stderr").string());
+        TRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = ReadBytes(mFolder / "stdout");
+        run.err = ReadBytes(mFolder / "stderr");
+        return run;
+    }
+    std::string Out(const std::string& name) const { return (mFolder / name).string(); }
+
+    fs::path mFolder;
+};
+
+TEST_F(CliTest, ListShowsTheSongListInOrder)
+{
+    TRun run = Run({"list", "--songs", kSongs});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Alpha, The\tD (Capo 2)\t\t" + kSongs +
+                           "/a.cho\n"
+                           "Beta, Bo\tG\tBo\t" +
+                           kSongs + "/b.cho\n");
+    EXPECT_EQ(run.err, "");
+
+    run = Run({"list", "--recurse", "--songs=" + kSongs});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Aardvark\t\t\t" + kSongs +
+                           "/sub/a.cho\n"
+                           "Alpha, The\tD (Capo 2)\t\t" +
+                           kSongs +
+                           "/a.cho\n"
+                           "Beta, Bo\tG\tBo\t" +
+                           kSongs +
+                           "/b.cho\n"
+                           "Gamma\t\t\t" +
+                           kSongs + "/sub/c.cho\n");
+}
+
+TEST_F(CliTest, ExportSongbookAsText)
+{
+    const TRun run = Run({"export", "--format", "text", "--songs", kSongs, "-o", Out("book.txt"),
+                          (kData / "book.sgb").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Out("book.txt")), ReadBytes(kData / "book.expected.txt"));
+    // The song that is not in the folder is named, and the export goes on.
+    EXPECT_NE(run.err.find("missing.cho"), std::string::npos);
+}
+
+TEST_F(CliTest, ExportResolvesToTheFirstSongInListOrder)
+{
+    const TRun run =
+        Run({"export", "--songs", kSongs, "--recurse", "-o", Out("book.txt"), (kData / "book.sgb").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Out("book.txt")).substr(0, 11), "\xEF\xBB\xBF"
+                                                        "Aardvark");
+}
+
+TEST_F(CliTest, ExportSongFilesWithOptions)
+{
+    const TRun run = Run({"export", "--transpose", "-2", "--toc", "-o", Out("songs.txt"), kSongs + "/b.cho",
+                          kSongs + "/a.cho"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Out("songs.txt")),
+              "\xEF\xBB\xBF"
+              "\r\n\r\nTable of Contents\r\nBeta, Bo\r\n\r\nAlpha, The\r\n\r\n\r\n\r\n"
+              "Beta\r\nArtist: Bo\r\n\r\nF      C \r\nThree  four\r\n\r\n\r\n"
+              "The Alpha\r\n\r\nBb  F \r\nOne two\r\n");
+
+    const TRun lyrics = Run({"export", "--no-chords", "-o", Out("lyrics.txt"), kSongs + "/b.cho"});
+    EXPECT_EQ(lyrics.status, 0) << lyrics.err;
+    EXPECT_EQ(ReadBytes(Out("lyrics.txt")), "\xEF\xBB\xBF"
+                                            "Beta\r\nArtist: Bo\r\n\r\nThree four\r\n");
+}
+
+TEST_F(CliTest, ExitStatusAndMessages)
+{
+    struct TCase
+    {
+        std::vector<std::string> args;
+        int status;
+        const char* message; // part of the one line on standard error
+    };
+    const std::string book = (kData / "book.sgb").string();
+    const TCase cases[] = {
+        {{}, 2, "no command"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"list", "--bogus"}, 2, "unknown option '--bogus'"},
+        {{"list", "--songs"}, 2, "--songs needs a folder"},
+        {{"list", "--songs", Out("nowhere")}, 1, "songs folder not found"},
+        {{"export", "--format", "bogus", "-o", Out("x"), book}, 2, "unknown format 'bogus'"},
+        {{"export", "--songs", kSongs, book}, 2, "no output file"},
+        {{"export", "-o", Out("x")}, 2, "no songbook or song file"},
+        {{"export", "--transpose", "x", "-o", Out("x"), book}, 2, "--transpose"},
+        {{"export", "--songs", kSongs, "-o", Out("x"), Out("absent.sgb")}, 1, "songbook not found"},
+        {{"export", "--songs", Out("nowhere"), "-o", Out("x"), book}, 1, "songs folder not found"},
+        {{"export", "-o", Out("x"), Out("absent.cho")}, 1, "song file not found"},
+        {{"export", "-o", Out("no/such/dir/x.txt"), kSongs + "/a.cho"}, 1, "cannot write"},
+        {{"export", "-o", Out("x"), book, kSongs + "/a.cho"}, 2, "on its own"},
+        {{"chords", "--guitar"}, 2, "unknown option"},
+        {{"settings", "export"}, 2, "no file given"},
+        {{"settings", "copy", Out("x")}, 2, "unknown action"},
+        {{"settings", "import", Out("absent.reg")}, 1, "not found"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Run(c.args);
+        std::string shown;
+        for (const std::string& arg : c.args)
+            shown += arg + " ";
+        EXPECT_EQ(run.status, c.status) << shown;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+    }
+    EXPECT_FALSE(fs::exists(Out("x")));
+}
+
+TEST_F(CliTest, HelpNamesEveryOption)
+{
+    const TRun run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"list", "export", "chords", "settings export", "settings import", "--songs",
+                               "--recurse", "--no-recurse", "--format", "text", "--transpose", "--no-chords",
+                               "--toc", "-o", "--ukulele", "--user", "--help", "--version"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(Run({"export", "--help"}).status, 0);
+}
+
+// The tool reads and writes the same settings store as the main program:
+// a settings script loaded by the tool sets the songs folder it lists.
+TEST_F(CliTest, SettingsScriptRoundTripAndSongsPath)
+{
+    std::wstring script = L"Windows Registry Editor Version 5.00\r\n\r\n"
+                          L"[HKEY_CURRENT_USER\\SOFTWARE\\Quillfen\\Cantabrix]\r\n\"Songs Path\"=\"";
+    for (char c : kSongs)
+        script += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    script += L"\"\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : script) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    std::ofstream(Out("in.reg"), std::ios::binary) << bytes;
+
+    TRun run = Run({"settings", "import", Out("in.reg")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = Run({"list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 11), "Alpha, The\t");
+
+    run = Run({"settings", "export", Out("out.reg")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string exported = ReadBytes(Out("out.reg"));
+    EXPECT_EQ(exported.substr(0, 4), std::string("\xFF\xFEW\0", 4));
+    EXPECT_NE(exported.find(bytes.substr(bytes.find(std::string("S\0o\0n\0g\0s\0 \0P\0", 14)), 20)),
+              std::string::npos);
+
+    std::ofstream(Out("bad.reg")) << "not a settings script\n";
+    run = Run({"settings", "import", Out("bad.reg")});
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(CliTest, ChordTable)
+{
+    fs::create_directories(mFolder / "home" / "config" / "Quillfen");
+    std::ofstream(mFolder / "home" / "config" / "Quillfen" / "chordrc")
+        << "{define: Cadd9 base-fret 1 frets x 3 2 0 3 0}\n";
+
+    TRun run = Run({"chords", "--user"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{define: Cadd9 base-fret 1 frets x 3 2 0 3 0}\n");
+
+    run = Run({"chords"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    ASSERT_GT(all.size(), 300u);
+    EXPECT_EQ(all.front().rfind("{define: A base-fret 1 frets x 0 2 2 2 0", 0), 0u) << all.front();
+    EXPECT_NE(std::find(all.begin(), all.end(), "{define: Cadd9 base-fret 1 frets x 3 2 0 3 0}"), all.end());
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(9, a.find(' ', 9) - 9) < b.substr(9, b.find(' ', 9) - 9);
+    }));
+
+    run = Run({"chords", "--ukulele"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("frets"), std::string::npos);
+    EXPECT_NE(run.out.find(" u u"), std::string::npos);
+    EXPECT_EQ(Run({"chords", "--ukulele", "--user"}).out, "");
+}
+
+} // namespace
