@@ -8,13 +8,12 @@
 #include "prefs/CXPrefs.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -26,8 +25,8 @@ constexpr wchar_t kByteOrderMark = 0xFEFF;
 void PrepareSource(std::wstring& text)
 {
     if (!text.empty() && text.front() == L'\0') {
-        // A text that starts with NUL is kept whole (as the song reader does),
-        // but its NULs must not reach the output, where they would end the song.
+        // Loading keeps a text that starts with NUL whole; its NULs must not
+        // reach the output, where they would end the song.
         std::erase(text, L'\0');
     } else if (const std::size_t nul = text.find(L'\0'); nul != std::wstring::npos) {
         text.resize(nul);
@@ -42,7 +41,7 @@ void PrepareSource(std::wstring& text)
 
 std::string ErrorText(int error)
 {
-    return std::strerror(error);
+    return std::error_code(error, std::generic_category()).message();
 }
 
 } // namespace

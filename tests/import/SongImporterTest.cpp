@@ -77,6 +77,8 @@ TEST_F(SongImporterTest, ConvertsText)
         {"leading byte-order mark", L"\uFEFFC  G\nHello world\n", L"[C]Hel[G]lo world\n"},
         {"first character beyond Latin-1", L"\u03A9mega\n", L"\u03A9mega\n"},
         {"whitespace only", L"  \n", L"\n"},
+        {"NUL ends the text", L"Hello\0World\n"s, L"Hello\n"},
+        {"NULs of a text that starts with one are dropped", L"\0Hi\0 there\n"s, L"Hi there\n"},
     };
     for (const TConvertCase& c : cases) {
         TSongImporter importer;
