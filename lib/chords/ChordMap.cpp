@@ -44,6 +44,10 @@ const TChordDef& ChordMap::AddLocked(TChordDef def)
         side.live.emplace(TKey(record->Name(), record->KeySignature()), record);
         return *record;
     }
+    // A song defines its chords again on every walk; an identical definition
+    // keeps the stored record, so repeated walks do not pile up kept records.
+    if (*it->second == *record)
+        return *it->second;
     // The old record stays alive: someone may hold it.
     if (it->second->Source() == kSourceBuiltin && record->Source() != kSourceBuiltin)
         side.displacedBuiltins.emplace(it->first, it->second);
@@ -117,6 +121,26 @@ std::vector<TChordDef> ChordMap::UserDefinitionsFourString() const
 {
     std::lock_guard<TCriticalSection> guard(m_lock);
     return UserDefinitionsIn(m_fourString.live);
+}
+
+std::vector<TChordDef> ChordMap::Definitions() const
+{
+    std::lock_guard<TCriticalSection> guard(m_lock);
+    std::vector<TChordDef> defs;
+    defs.reserve(m_sixString.live.size());
+    for (const auto& entry : m_sixString.live)
+        defs.push_back(*entry.second);
+    return defs;
+}
+
+std::vector<TChordDef> ChordMap::DefinitionsFourString() const
+{
+    std::lock_guard<TCriticalSection> guard(m_lock);
+    std::vector<TChordDef> defs;
+    defs.reserve(m_fourString.live.size());
+    for (const auto& entry : m_fourString.live)
+        defs.push_back(*entry.second);
+    return defs;
 }
 
 void ChordMap::ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> defs)

@@ -93,6 +93,8 @@ TEST_F(ChordMapTest, AddReplacesTheFingeringButEarlierPointersStayIntact)
     EXPECT_EQ(builtin->DefinitionText(), L"{define: C base-fret 1 frets x 3 2 0 1 0}");
     // Cm is untouched.
     EXPECT_EQ(map.Find(L"Cm")->Source(), kSourceBuiltin);
+    // A song's walk adds its definitions again; the same values keep the same record.
+    EXPECT_EQ(&map.Add(Def(L"C", {x, 3, 2, 0, 1, 3}, kSourceUser)), &user);
     EXPECT_FALSE(map.AddIfAbsent(Def(L"C", {0, 0, 0, 0, 0, 0}, kSourceBuiltin)));
     EXPECT_EQ(map.Find(L"C"), &user);
 }
