@@ -655,145 +655,146 @@ void TCXPrefs::Save()
     std::lock_guard<TCriticalSection> lock(mStoreLock);
 
     // Start from what is stored, so that values this record does not own
-    // (the shell's layout, unknown values) survive.
+    // (the shell's layout, unknown values) survive; read, change and write
+    // happen under one file lock so a concurrent writer's change is not lost.
     TRegHive hive;
-    hive.Load();
-    TRegKey& product = hive.Root().CreateKey(kProductKeyPath);
-    auto writeMapped = [&](TKeyWriter& w, const wchar_t* name, const wchar_t* key) {
-        const auto it = dataValues.find(key);
-        if (it != dataValues.end())
-            w.Text(name, it->second);
-    };
+    hive.Update([&](TRegKey& root) {
+        TRegKey& product = root.CreateKey(kProductKeyPath);
+        auto writeMapped = [&](TKeyWriter& w, const wchar_t* name, const wchar_t* key) {
+            const auto it = dataValues.find(key);
+            if (it != dataValues.end())
+                w.Text(name, it->second);
+        };
 
-    {
-        TKeyWriter w(product);
-        w.Text(L"Songs Path", songsPath.Text());
-        w.Text(L"Song Encoding", songEncoding);
-        w.Text(L"Units", units ? L"mm" : L"inch");
-        w.Bool(L"Songs Path Recurse", songsPathRecurse);
-        w.Text(L"Output", OutputText(output));
-        w.Bool(L"Print Chords", printChords);
-        w.Bool(L"Print Grids", printGrids);
-        w.Bool(L"Print Unused Grids", printUnusedGrids);
-        w.Bool(L"Print Unfriendly Grids", printUnfriendlyGrids);
-        w.Bool(L"Use Capo", useCapo);
-        w.Int(L"Max Capo", maxCapo);
-        w.Bool(L"Do Re Mi", doReMi);
-        w.Bool(L"Ukulele Mode", ukuleleMode);
-        w.Bool(L"Print Table of Contents", printTableOfContents);
-        w.Text(L"Table of Contents", tocHeading);
-        w.Bool(L"Table of Contents Page Numbering", tableOfContentsPageNumbering);
-        w.Int(L"Transpose", transpose);
-        w.Bool(L"Table of Contents NPP", tableOfContentsNpp);
-        w.Text(L"Song Editor", songEditor);
-        w.Bool(L"Auto Number Songs", autoNumberSongs);
-        w.Bool(L"Mini Preview", miniPreview);
-        w.Bool(L"Remind Options Apply To Print List", remindOptionsApplyToPrintList);
-        w.Text(L"Remind Update Check", TCXPrefValues::GetDataValue(kKeyRemindUpdateCheck));
-        w.Bool(L"Remind RTF==Bad", remindRtfBad);
-        writeMapped(w, L"Keys Transpose", kKeyKeysTranspose);
-        writeMapped(w, L"Keys Friendly Grids", kKeyKeysFriendlyGrids);
-        writeMapped(w, L"Chords No Grids", kKeyChordsNoGrids);
-        writeMapped(w, L"Keys Capo", kKeyKeysCapo);
-        w.Bool(L"Reorder Titles A An The", reorderTitlesAAnThe);
-        w.Text(L"Song Template", TCXPrefValues::GetDataValue(kKeySongTemplate));
-    }
-    {
-        TKeyWriter w(product.CreateKey(kSubkeyPrinter));
-        w.Bool(L"Auto Space", autoSpace);
-        w.Bool(L"Parse Comments", parseComments);
-        w.Bool(L"NPP Between Songs", nppBetweenSongs);
-        w.Bool(L"Hyphens", hyphens);
-        w.Text(L"Print Overflow Title", OverflowTitleText(printOverflowTitle));
-        w.Int(L"Songs per Page", songsPerPage);
-        w.Float(L"Chord Spacing Lines", chordSpacingLines);
-        w.Float(L"Lyric Spacing Lines", lyricSpacingLines);
-        w.Float(L"Title Spacing Lines", titleSpacingLines);
-        w.Text(L"Mark Chorus", MarkStyleText(markChorus));
-        w.Text(L"Mark Guitar Comment", MarkStyleText(markGuitarComment));
-        w.Dword(L"Thick Line Width Points", thickLineWidthPoints);
-        w.Float(L"Margin Top Inches", marginTopInches);
-        w.Float(L"Margin Bottom Inches", marginBottomInches);
-        w.Float(L"Margin Left Inches", marginLeftInches);
-        w.Float(L"Margin Right Inches", marginRightInches);
-        w.Float(L"Column Spacing Inches", columnSpacingInches);
-        w.Float(L"Column Spacing 2nd Inches", columnSpacing2ndInches);
-        w.Float(L"Tab Chars Inches", tabCharsInches);
-        w.Float(L"Grid Min Inches", gridMinInches);
-        w.Float(L"Grid Max Inches", gridMaxInches);
-        w.Float(L"Grid Spacing Inches", gridSpacingInches);
-        w.Int(L"Chord Spacing Between Minimum Points", chordSpacingBetweenMinimumPoints);
-        w.Dword(L"Chord Spacing Between Spacer Length", chordSpacingBetweenSpacerLength);
-        for (int i = 0; i < kFontCount; ++i)
-            w.Font(kLogFontNames[i], printerFonts[i]);
-        for (int i = 0; i < kFontCount; ++i)
-            w.Color(kColorNames[i], printerColors[i]);
-        w.TextOrDelete(L"Footer", footer);
-        w.Bool(L"Number Physical Pages Only", numberPhysicalPagesOnly);
-        writeMapped(w, L"Format Title", kKeyFormatTitle);
-        writeMapped(w, L"Format Subtitle", kKeyFormatSubtitle);
-        w.Bool(L"Wrap Right Justify", wrapRightJustify);
-        w.Bool(L"Wrap Chords Alone", wrapChordsAlone);
-        w.Bool(L"Wrap Titles", wrapTitles);
-        w.Int(L"DevMode Orientation", devModeOrientation);
-    }
-    {
-        TKeyWriter w(product.CreateKey(kSubkeyHtml));
-        w.Bool(L"CSS Link", cssLink);
-        w.Text(L"CSS Link Name", TCXPrefValues::GetDataValue(kKeyCssLinkName));
-        for (const TStyleValue& style : kHtmlStyles)
-            w.TextOrDelete(style.name, TCXPrefValues::GetDataValue(style.key));
-    }
-    {
-        TKeyWriter w(product.CreateKey(kSubkeyFullScreen));
-        w.Dword(L"Margin Horz Percent", marginHorzPercent);
-        w.Dword(L"Margin Vert Percent", marginVertPercent);
-        w.Dword(L"Tab Chars Percent", tabCharsPercent);
-        w.Dword(L"Color Foreground", colorForeground);
-        w.Dword(L"Color Background", colorBackground);
-        w.Bool(L"Blank First", blankFirst);
-        w.Bool(L"Blank Last", blankLast);
-        w.Bool(L"Blank Between Songs", blankBetweenSongs);
-        w.Bool(L"Show Arrows", showArrows);
-        w.Bool(L"Mouse Click Control", mouseClickControl);
-        w.Bool(L"Start From Selected", startFromSelected);
-        w.Int(L"Songs per Page", fsSongsPerPage);
-        w.TextOrDelete(L"Background Picture", backgroundPicture);
-        w.Bool(L"Background Picture Center", backgroundPictureCenter);
-        w.Bool(L"Background Picture Stretch", backgroundPictureStretch);
-        w.Bool(L"Slide Projector", slideProjector);
-        w.Int(L"Slide Projector Delay MS", slideProjectorDelayMs);
-        w.Int(L"Transition", transition);
-        w.Text(L"Transition Time", FormatFixed6(transitionTime));
-        w.TextOrDelete(L"Footer", fsFooter);
-        std::uint8_t origin[8];
-        const auto x = DwordToBytes(uint32_t(originX)), y = DwordToBytes(uint32_t(originY));
-        std::copy(x.begin(), x.end(), origin);
-        std::copy(y.begin(), y.end(), origin + 4);
-        w.Binary(L"Origin", origin);
-        for (int i = 0; i < kFontCount; ++i)
-            w.Font(kLogFontNames[i], fsFonts[i]);
-        for (int i = 0; i < kFontCount; ++i)
-            w.Color(kColorNames[i], fsColors[i]);
-    }
-    {
-        TKeyWriter w(product.CreateKey(kSubkeyImport));
-        w.Dword(L"Tab Dashes Within", tabDashesWithin);
-        w.Dword(L"Tab Dashes Min", tabDashesMin);
-        w.Dword(L"Tab Digits Min", tabDigitsMin);
-        w.Dword(L"Tab Notes Min", tabNotesMin);
-        w.Dword(L"Tab Notes Max", tabNotesMax);
-        w.Dword(L"Tab Strokes Min", tabStrokesMin);
-        w.Dword(L"Tab Strokes Max", tabStrokesMax);
-        w.Bool(L"Rhythm Notes", rhythmNotes);
-    }
-    {
-        product.DeleteKey(kSubkeyKeyValue);
-        TKeyWriter w(product.CreateKey(kSubkeyKeyValue));
-        for (const auto& [key, value] : dataValues)
-            if (!IsReservedDataKey(key))
-                w.Text(key, value);
-    }
+        {
+            TKeyWriter w(product);
+            w.Text(L"Songs Path", songsPath.Text());
+            w.Text(L"Song Encoding", songEncoding);
+            w.Text(L"Units", units ? L"mm" : L"inch");
+            w.Bool(L"Songs Path Recurse", songsPathRecurse);
+            w.Text(L"Output", OutputText(output));
+            w.Bool(L"Print Chords", printChords);
+            w.Bool(L"Print Grids", printGrids);
+            w.Bool(L"Print Unused Grids", printUnusedGrids);
+            w.Bool(L"Print Unfriendly Grids", printUnfriendlyGrids);
+            w.Bool(L"Use Capo", useCapo);
+            w.Int(L"Max Capo", maxCapo);
+            w.Bool(L"Do Re Mi", doReMi);
+            w.Bool(L"Ukulele Mode", ukuleleMode);
+            w.Bool(L"Print Table of Contents", printTableOfContents);
+            w.Text(L"Table of Contents", tocHeading);
+            w.Bool(L"Table of Contents Page Numbering", tableOfContentsPageNumbering);
+            w.Int(L"Transpose", transpose);
+            w.Bool(L"Table of Contents NPP", tableOfContentsNpp);
+            w.Text(L"Song Editor", songEditor);
+            w.Bool(L"Auto Number Songs", autoNumberSongs);
+            w.Bool(L"Mini Preview", miniPreview);
+            w.Bool(L"Remind Options Apply To Print List", remindOptionsApplyToPrintList);
+            w.Text(L"Remind Update Check", TCXPrefValues::GetDataValue(kKeyRemindUpdateCheck));
+            w.Bool(L"Remind RTF==Bad", remindRtfBad);
+            writeMapped(w, L"Keys Transpose", kKeyKeysTranspose);
+            writeMapped(w, L"Keys Friendly Grids", kKeyKeysFriendlyGrids);
+            writeMapped(w, L"Chords No Grids", kKeyChordsNoGrids);
+            writeMapped(w, L"Keys Capo", kKeyKeysCapo);
+            w.Bool(L"Reorder Titles A An The", reorderTitlesAAnThe);
+            w.Text(L"Song Template", TCXPrefValues::GetDataValue(kKeySongTemplate));
+        }
+        {
+            TKeyWriter w(product.CreateKey(kSubkeyPrinter));
+            w.Bool(L"Auto Space", autoSpace);
+            w.Bool(L"Parse Comments", parseComments);
+            w.Bool(L"NPP Between Songs", nppBetweenSongs);
+            w.Bool(L"Hyphens", hyphens);
+            w.Text(L"Print Overflow Title", OverflowTitleText(printOverflowTitle));
+            w.Int(L"Songs per Page", songsPerPage);
+            w.Float(L"Chord Spacing Lines", chordSpacingLines);
+            w.Float(L"Lyric Spacing Lines", lyricSpacingLines);
+            w.Float(L"Title Spacing Lines", titleSpacingLines);
+            w.Text(L"Mark Chorus", MarkStyleText(markChorus));
+            w.Text(L"Mark Guitar Comment", MarkStyleText(markGuitarComment));
+            w.Dword(L"Thick Line Width Points", thickLineWidthPoints);
+            w.Float(L"Margin Top Inches", marginTopInches);
+            w.Float(L"Margin Bottom Inches", marginBottomInches);
+            w.Float(L"Margin Left Inches", marginLeftInches);
+            w.Float(L"Margin Right Inches", marginRightInches);
+            w.Float(L"Column Spacing Inches", columnSpacingInches);
+            w.Float(L"Column Spacing 2nd Inches", columnSpacing2ndInches);
+            w.Float(L"Tab Chars Inches", tabCharsInches);
+            w.Float(L"Grid Min Inches", gridMinInches);
+            w.Float(L"Grid Max Inches", gridMaxInches);
+            w.Float(L"Grid Spacing Inches", gridSpacingInches);
+            w.Int(L"Chord Spacing Between Minimum Points", chordSpacingBetweenMinimumPoints);
+            w.Dword(L"Chord Spacing Between Spacer Length", chordSpacingBetweenSpacerLength);
+            for (int i = 0; i < kFontCount; ++i)
+                w.Font(kLogFontNames[i], printerFonts[i]);
+            for (int i = 0; i < kFontCount; ++i)
+                w.Color(kColorNames[i], printerColors[i]);
+            w.TextOrDelete(L"Footer", footer);
+            w.Bool(L"Number Physical Pages Only", numberPhysicalPagesOnly);
+            writeMapped(w, L"Format Title", kKeyFormatTitle);
+            writeMapped(w, L"Format Subtitle", kKeyFormatSubtitle);
+            w.Bool(L"Wrap Right Justify", wrapRightJustify);
+            w.Bool(L"Wrap Chords Alone", wrapChordsAlone);
+            w.Bool(L"Wrap Titles", wrapTitles);
+            w.Int(L"DevMode Orientation", devModeOrientation);
+        }
+        {
+            TKeyWriter w(product.CreateKey(kSubkeyHtml));
+            w.Bool(L"CSS Link", cssLink);
+            w.Text(L"CSS Link Name", TCXPrefValues::GetDataValue(kKeyCssLinkName));
+            for (const TStyleValue& style : kHtmlStyles)
+                w.TextOrDelete(style.name, TCXPrefValues::GetDataValue(style.key));
+        }
+        {
+            TKeyWriter w(product.CreateKey(kSubkeyFullScreen));
+            w.Dword(L"Margin Horz Percent", marginHorzPercent);
+            w.Dword(L"Margin Vert Percent", marginVertPercent);
+            w.Dword(L"Tab Chars Percent", tabCharsPercent);
+            w.Dword(L"Color Foreground", colorForeground);
+            w.Dword(L"Color Background", colorBackground);
+            w.Bool(L"Blank First", blankFirst);
+            w.Bool(L"Blank Last", blankLast);
+            w.Bool(L"Blank Between Songs", blankBetweenSongs);
+            w.Bool(L"Show Arrows", showArrows);
+            w.Bool(L"Mouse Click Control", mouseClickControl);
+            w.Bool(L"Start From Selected", startFromSelected);
+            w.Int(L"Songs per Page", fsSongsPerPage);
+            w.TextOrDelete(L"Background Picture", backgroundPicture);
+            w.Bool(L"Background Picture Center", backgroundPictureCenter);
+            w.Bool(L"Background Picture Stretch", backgroundPictureStretch);
+            w.Bool(L"Slide Projector", slideProjector);
+            w.Int(L"Slide Projector Delay MS", slideProjectorDelayMs);
+            w.Int(L"Transition", transition);
+            w.Text(L"Transition Time", FormatFixed6(transitionTime));
+            w.TextOrDelete(L"Footer", fsFooter);
+            std::uint8_t origin[8];
+            const auto x = DwordToBytes(uint32_t(originX)), y = DwordToBytes(uint32_t(originY));
+            std::copy(x.begin(), x.end(), origin);
+            std::copy(y.begin(), y.end(), origin + 4);
+            w.Binary(L"Origin", origin);
+            for (int i = 0; i < kFontCount; ++i)
+                w.Font(kLogFontNames[i], fsFonts[i]);
+            for (int i = 0; i < kFontCount; ++i)
+                w.Color(kColorNames[i], fsColors[i]);
+        }
+        {
+            TKeyWriter w(product.CreateKey(kSubkeyImport));
+            w.Dword(L"Tab Dashes Within", tabDashesWithin);
+            w.Dword(L"Tab Dashes Min", tabDashesMin);
+            w.Dword(L"Tab Digits Min", tabDigitsMin);
+            w.Dword(L"Tab Notes Min", tabNotesMin);
+            w.Dword(L"Tab Notes Max", tabNotesMax);
+            w.Dword(L"Tab Strokes Min", tabStrokesMin);
+            w.Dword(L"Tab Strokes Max", tabStrokesMax);
+            w.Bool(L"Rhythm Notes", rhythmNotes);
+        }
+        {
+            product.DeleteKey(kSubkeyKeyValue);
+            TKeyWriter w(product.CreateKey(kSubkeyKeyValue));
+            for (const auto& [key, value] : dataValues)
+                if (!IsReservedDataKey(key))
+                    w.Text(key, value);
+        }
 
-    hive.Save(); // a failed write leaves the previous settings file in place
+    }); // a failed write leaves the previous settings file in place
 }
