@@ -131,6 +131,12 @@ public:
     // The clock that date codes of titles, comments and footers read.
     void SetClock(TClock clock) { mClock = std::move(clock); }
 
+    // The mini preview shows pages without footer and watermark.
+    void SetNoFooter(bool on) { mNoFooter = on; }
+    // Translucent fills (the shaded box mark) and pictures (the watermark).
+    // Off selects the plain fallback: a grey outline and no watermark.
+    void SetTranslucentGraphics(bool on) { mTranslucentGraphics = on; }
+
     // Where the layout stands (for the preview, the slides and tests).
     const RECT& Cell() const { return mCell; }
     std::int32_t Y() const { return mY; }
@@ -202,9 +208,46 @@ protected:
     TSongFileTOC* CurrentEntry() const;
     bool IsLastEntry() const;
 
+    // --- Song blocks (SongPrinterBlocks.cpp) ---
+    enum TBlockAlign
+    {
+        kBlockLeft,
+        kBlockCentre,
+        kBlockRight
+    };
+    // A title or subtitle line (element kFontTitle or kFontSubtitle).
+    int DrawTitleLine(const std::wstring& text, TFontIndex element);
+    // Undoes nothing itself: callers take back their own indent first.
+    int DrawMark(POINT topLeft, POINT bottomRight, int style, int lineHeight);
+    // Splits text into lines inside rect in the selected font. lines empty:
+    // measures only (fills lines, shrinks rect to the text); lines filled:
+    // draws those; nullptr: splits and draws. Returns the baseline after the
+    // last line drawn (the first baseline when measuring).
+    int DrawTextBlock(const std::wstring& text, RECT& rect, std::vector<std::wstring>* lines,
+                      int firstBaseline, TBlockAlign align, int lineHeight);
+    // How far a mark style moves the marked text to the right.
+    int MarkIndent(int style) const;
+    // A comment's format codes expanded into one line ("Parse Comments").
+    std::wstring ExpandComment(const std::wstring& text) const;
+    // The sheet's left and right margin edges in device units.
+    void MarginEdges(int& left, int& right) const;
+
+    // --- Page flow (SongPrinterFlow.cpp), continued ---
+    // Lays out pending chords alone and closes a chorus that has content.
+    int FlushChordLine();
+    void WriteTableOfContents();
+    // A print range was given and this is neither a preview nor the counting
+    // pass.
+    bool RangeApplies() const;
+
     // --- Footer (SongPrinterFooter.cpp) ---
     int FinishPage();
     void SetPageNumbers(TFooterParser& parser) const;
+    // Layouts 2 and 4 number each cell as a page unless "Number Physical
+    // Pages Only" is on.
+    bool CellsNumbered() const;
+    std::int32_t CellNumber(std::int32_t page, std::int32_t cell) const;
+    std::int32_t StartNumber(const TSongFileTOC& entry) const;
 
     // The caller's surface and print information, kept from BeginDocument.
     TDrawingSurface* mSurface = nullptr;
@@ -258,6 +301,12 @@ protected:
     std::int32_t mTotalPages = 0;
     std::int32_t mLastFooted = 0;
     bool mNoFooter = false;
+    bool mTranslucentGraphics = true;
+
+    // The chorus mark's indent of the cell's left edge, and the edge it
+    // produced (a new cell has another edge and no indent to take back).
+    std::int32_t mChorusIndent = 0;
+    std::int32_t mChorusIndentedLeft = 0;
 
     TClock mClock;
 
