@@ -172,6 +172,26 @@ TTransposeKeySets TransposeKeySets(const std::wstring& keysTranspose)
     return sets;
 }
 
+TKeyMenuItems KeyMenuItems(const TTransposeKeySets& sets, const TSongFile* song, const TCXPrefValues& prefs)
+{
+    TKeyMenuItems items;
+    if (!song) {
+        items.grayedStringId = kKeyMenuStringNoSong;
+        return items;
+    }
+    const Cantabrix::TChordDef* shown = song->DisplayedKey(std::max(song->CurrentKeyIndex(), 0), prefs);
+    const Cantabrix::TChordDef* key = shown ? TableEntry(shown->Name()) : nullptr;
+    if (!key) {
+        items.grayedStringId = kKeyMenuStringNoKey;
+        return items;
+    }
+    for (const Cantabrix::TChordDef* def : key->IsMajor() ? sets.major : sets.minor) {
+        items.keys.push_back(def);
+        items.texts.push_back(prefs.doReMi ? Cantabrix::DoReMiName(*def) : def->Name());
+    }
+    return items;
+}
+
 TChordSet FriendlyKeySet(const TCXPrefValues& prefs)
 {
     if (prefs.printUnfriendlyGrids)

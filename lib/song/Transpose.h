@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chords/ChordDef.h"
 #include "song/ChordSet.h"
@@ -24,6 +25,22 @@ struct TTransposeKeySets
     TChordSet minor;
 };
 TTransposeKeySets TransposeKeySets(const std::wstring& keysTranspose);
+
+// What the "To Key" menu shows for a song (or for none). With a usable key
+// (the displayed current key is a chord-table entry): one item per key of the
+// set that matches its major flag, for commands kKeyMenuFirstCommand + index,
+// texts in do-re-mi spelling when "Do Re Mi" is on. Without one: no items and
+// the string-table entry of the single grayed item.
+inline constexpr int kKeyMenuFirstCommand = 4000;
+inline constexpr int kKeyMenuStringNoSong = 131; // "Right-click on a song in the print list ..."
+inline constexpr int kKeyMenuStringNoKey = 132;  // "The key signature has not been set for this song"
+struct TKeyMenuItems
+{
+    std::vector<const Cantabrix::TChordDef*> keys;
+    std::vector<std::wstring> texts;
+    int grayedStringId = 0; // 0 when the menu has its key items (possibly none)
+};
+TKeyMenuItems KeyMenuItems(const TTransposeKeySets& sets, const TSongFile* song, const TCXPrefValues& prefs);
 
 // The guitar entries (no key signature) of the chord table named by the
 // space-separated list; names the table lacks are dropped.

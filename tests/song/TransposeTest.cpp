@@ -120,6 +120,37 @@ TEST(SongKeys, KeyMenuSetsFromKeysTranspose)
     EXPECT_EQ(Names(sets.minor), "A#m Abm Am Bbm Bm C#m Cm D#m Dm Ebm Em F#m Fm G#m Gm");
 }
 
+TEST(SongKeys, KeyMenuItemsForASong)
+{
+    const TTransposeKeySets sets = TransposeKeySets(L"C G D A E B F# C# F Bb Eb Ab Db Gb Cb Am Em Dm");
+    TCXPrefValues prefs = DefaultPrefs();
+    auto texts = [](const TKeyMenuItems& items) {
+        std::string all;
+        for (const std::wstring& text : items.texts)
+            all += (all.empty() ? "" : " ") + EncodeUtf8(text);
+        return all;
+    };
+
+    TempFile inG("{key: G}\n");
+    TSongFile songInG(inG.Path(), prefs);
+    TKeyMenuItems items = KeyMenuItems(sets, &songInG, prefs);
+    EXPECT_EQ(items.grayedStringId, 0);
+    EXPECT_EQ(texts(items), "A Ab B Bb C C# D Db E Eb F F# G Gb");
+    ASSERT_EQ(items.keys.size(), 14u);
+    EXPECT_EQ(items.keys[0]->Name(), L"A");
+
+    prefs.doReMi = true;
+    TempFile inAm("{key: Am}\n");
+    TSongFile songInAm(inAm.Path(), prefs);
+    EXPECT_EQ(texts(KeyMenuItems(sets, &songInAm, prefs)), "Lam Rem Mim");
+
+    TempFile unknown("{key: Xyz}\n");
+    TSongFile songUnknown(unknown.Path(), prefs);
+    EXPECT_EQ(KeyMenuItems(sets, &songUnknown, prefs).grayedStringId, kKeyMenuStringNoKey);
+    EXPECT_TRUE(KeyMenuItems(sets, &songUnknown, prefs).keys.empty());
+    EXPECT_EQ(KeyMenuItems(sets, nullptr, prefs).grayedStringId, kKeyMenuStringNoSong);
+}
+
 TEST(SongKeys, GridLimitingSets)
 {
     TCXPrefValues prefs = DefaultPrefs();
