@@ -66,6 +66,11 @@ public:
     // Copies of every user definition (source bit 2), ordered by name and key signature.
     std::vector<TChordDef> UserDefinitions() const;
     std::vector<TChordDef> UserDefinitionsFourString() const;
+    // Copies of every definition in the lookup, whatever its source, ordered
+    // by name and key signature (a song's own map, restated by the ChordPro
+    // export).
+    std::vector<TChordDef> Definitions() const;
+    std::vector<TChordDef> DefinitionsFourString() const;
 
     // Removes every user definition of that map, then adds each given
     // definition as a user definition (its source becomes 2). A built-in

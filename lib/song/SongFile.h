@@ -89,6 +89,11 @@ public:
     bool Ukulele() const { return mUkulele; }
     void SetUkulele(bool on) { mUkulele = on; }
 
+    // The chords this song defines ({define}), as far as walks of this object
+    // have met them: a constructed song holds all of them, a copy none until
+    // it is walked.
+    const Cantabrix::ChordMap& SongChords() const { return *mSongChords; }
+
     // The song's data values (lower-case keys; the first occurrence in the
     // file wins), including its own footer format under "ftrfmtcx02".
     const std::map<std::wstring, std::wstring>& DataValues() const { return mDataValues; }
