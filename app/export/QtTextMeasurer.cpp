@@ -1,0 +1,99 @@
+#include "export/QtTextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QString>
+
+namespace {
+
+// Characters below this get a flat table; the rest a map.
+constexpr wchar_t kTableChars = 0x800;
+
+QFont MakeFont(const LOGFONTW& record)
+{
+    QFont font;
+    const std::wstring face = FaceName(record);
+    if (!face.empty())
+        font.setFamily(QString::fromStdWString(face));
+    font.setWeight(record.lfWeight > 0 ? QFont::Weight(std::clamp(int(record.lfWeight), 1, 1000))
+                                       : QFont::Normal);
+    font.setItalic(record.lfItalic != 0);
+    font.setUnderline(record.lfUnderline != 0);
+    font.setStrikeOut(record.lfStrikeOut != 0);
+    font.setKerning(false);
+    const int height = record.lfHeight;
+    if (height < 0) {
+        font.setPixelSize(std::max(1, -height));
+    } else if (height == 0) {
+        font.setPixelSize(16); // the screen's 12 points
+    } else {
+        // A cell height: scale the em so that ascent plus descent match it.
+        QFont probe = font;
+        probe.setPixelSize(1000);
+        const QFontMetricsF metrics(probe);
+        const double cell = metrics.ascent() + metrics.descent();
+        font.setPixelSize(cell > 0 ? std::max(1, int(std::lround(height * 1000.0 / cell))) : height);
+    }
+    return font;
+}
+
+} // namespace
+
+struct TQtTextMeasurer::TFontCache
+{
+    explicit TFontCache(const LOGFONTW& record) : metrics(MakeFont(record)), table(kTableChars, -1) {}
+
+    int Advance(wchar_t c)
+    {
+        if (c >= 0 && c < kTableChars) {
+            int& width = table[static_cast<std::size_t>(c)];
+            if (width < 0)
+                width = Measure(c);
+            return width;
+        }
+        const auto found = others.find(c);
+        if (found != others.end())
+            return found->second;
+        return others.emplace(c, Measure(c)).first->second;
+    }
+
+    int Measure(wchar_t c) const
+    {
+        const char32_t point = static_cast<char32_t>(c);
+        return metrics.horizontalAdvance(QString::fromUcs4(&point, 1));
+    }
+
+    QFontMetrics metrics;
+    std::vector<int> table;
+    std::unordered_map<wchar_t, int> others;
+};
+
+TQtTextMeasurer::TQtTextMeasurer(const LOGFONTW& normal, const LOGFONTW& chord)
+{
+    mFonts[0] = std::make_unique<TFontCache>(normal);
+    mFonts[1] = std::make_unique<TFontCache>(chord);
+}
+
+TQtTextMeasurer::~TQtTextMeasurer() = default;
+
+bool TQtTextMeasurer::Available()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+int TQtTextMeasurer::TextWidth(TMeasureFont font, std::wstring_view text)
+{
+    TFontCache& cache = *mFonts[font == TMeasureFont::kNormal ? 0 : 1];
+    int width = 0;
+    for (const wchar_t c : text)
+        width += cache.Advance(c);
+    return width;
+}

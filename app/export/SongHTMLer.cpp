@@ -1,0 +1,471 @@
+#include "export/SongHTMLer.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/Version.h"
+#include "render/core/FooterParser.h"
+
+namespace {
+
+constexpr std::wstring_view kApplicationTitle = L"Cantabrix";
+constexpr std::size_t kFlushSize = 1 << 16;
+
+struct TStyleRule
+{
+    const wchar_t* className;
+    const wchar_t* settingKey;
+};
+
+// In the order the page writes them.
+constexpr TStyleRule kStyleRules[] = {
+    {L"cx_song", kKeyStyleSong},
+    {L"cx_title", kKeyStyleTitle},
+    {L"cx_subtitle", kKeyStyleSubtitle},
+    {L"cx_lyric", kKeyStyleLyric},
+    {L"cx_chord", kKeyStyleChord},
+    {L"cx_chorus", kKeyStyleChorus},
+    {L"cx_chorus_all", kKeyStyleChorusOverall},
+    {L"cx_comment", kKeyStyleComment},
+    {L"cx_tab", kKeyStyleTab},
+    {L"cx_newsong", kKeyStyleNewSong},
+    {L"cx_toc", kKeyStyleToc},
+    {L"cx_toc_header", kKeyStyleTocHeader},
+    {L"cx_toc_contents", kKeyStyleTocContents},
+    {L"cx_footer", kKeyStyleFooter},
+};
+
+// The text from the end of the part already placed (the line text of the
+// previous chord) on.
+std::wstring_view After(std::wstring_view text, std::size_t placed)
+{
+    return text.substr(std::min(placed, text.size()));
+}
+
+} // namespace
+
+TSongHTMLer::TSongHTMLer(const TPath& path) : TSongPlaintexter(path, L"UTF-8") {}
+
+TSongHTMLer::TSongHTMLer(const TPath& path, const TCXPrefValues& prefs)
+    : TSongPlaintexter(path, L"UTF-8", prefs)
+{
+}
+
+TSongHTMLer::~TSongHTMLer() = default;
+
+std::wstring TSongHTMLer::Escape(std::wstring_view text)
+{
+    std::wstring out;
+    out.reserve(text.size() + text.size() / 2);
+    bool inTag = false;
+    for (const wchar_t c : text) {
+        switch (c) {
+        case L'<':
+            inTag = true;
+            out += c;
+            break;
+        case L'>':
+            inTag = false;
+            out += c;
+            break;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L' ':
+            out += inTag ? L" " : L"&nbsp;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'\u2018':
+            out += L"&lsquo;";
+            break;
+        case L'\u2019':
+            out += L"&rsquo;";
+            break;
+        case L'\u201C':
+            out += L"&ldquo;";
+            break;
+        case L'\u201D':
+            out += L"&rdquo;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void TSongHTMLer::Put(std::wstring_view text)
+{
+    mOut.append(text);
+    if (mOut.size() >= kFlushSize)
+        Flush();
+}
+
+void TSongHTMLer::Flush()
+{
+    if (!mOut.empty())
+        Write(mOut);
+    mOut.clear();
+}
+
+void TSongHTMLer::OpenTable()
+{
+    Put(L"<table ");
+    if (mInChorus)
+        Put(L"class=cx_chorus ");
+    Put(L"cellpadding=0 cellspacing=0 border=0>\n");
+    mInTable = true;
+}
+
+void TSongHTMLer::CloseTable()
+{
+    if (!mInTable)
+        return;
+    // A chord row that no line end wrote: a directive cut its line short.
+    // Its chords were delivered, so they are shown, and nothing of that line
+    // is left over for the next one.
+    if (!mChordRow.empty()) {
+        Put(mChordRow);
+        Put(L"</tr>\n");
+        if (mLyricRow.find(L"<td>") != std::wstring::npos) {
+            Put(Escape(mLyricRow + L"</tr>"));
+            Put(L"\n");
+        }
+        mLineAtLastChord.clear();
+    }
+    mChordRow.clear();
+    mLyricRow.clear();
+    Put(L"</table>\n");
+    mInTable = false;
+}
+
+void TSongHTMLer::WriteHead()
+{
+    Put(L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\n"
+        L"    \"http://www.w3.org/TR/html4/strict.dtd\">\n");
+    Put(L"<html>\n<head>\n");
+    Put(L"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
+    Put(L"<meta name=\"Generator\" content=\"");
+    Put(kApplicationTitle);
+    Put(L" ");
+    Put(VersionText());
+    Put(L"\">\n");
+    Put(L"<title>");
+    Put(kApplicationTitle);
+    Put(L" Output</title>\n");
+    if (Prefs().cssLink) {
+        Put(L"<link href=\"");
+        Put(Prefs().GetDataValue(kKeyCssLinkName));
+        Put(L"\" rel=\"stylesheet\" type=\"text/css\">\n");
+    } else {
+        Put(L"<style  type=\"text/css\">\n");
+        for (const TStyleRule& rule : kStyleRules) {
+            Put(L".");
+            Put(rule.className);
+            Put(L" {");
+            Put(Prefs().GetDataValue(rule.settingKey));
+            Put(L"}\n");
+        }
+        Put(L"</style>\n");
+    }
+    Put(L"</head>\n<body>\n");
+}
+
+void TSongHTMLer::WriteFooter()
+{
+    const TFooterParser parser(Prefs().GetDataValue(kKeyHtmlFooter));
+    std::wstring left;
+    std::wstring centre;
+    std::wstring right;
+    parser.Expand(left, centre, right);
+    Put(L"<div class=cx_footer> ");
+    Put(left);
+    Put(L" ");
+    Put(centre);
+    Put(L" ");
+    Put(right);
+    Put(L" </div>\n");
+}
+
+bool TSongHTMLer::OutputSongs()
+{
+    if (!IsOpen())
+        return false;
+    mInTable = false;
+    mInChorus = false;
+    mInTab = false;
+    mParagraphStart = true;
+    mInSong = false;
+    mChordRow.clear();
+    mLyricRow.clear();
+    mLineAtLastChord.clear();
+    mOut.clear();
+
+    bool ok = true;
+    try {
+        WriteHead();
+        if (printTableOfContents || tableOfContentsOnly) {
+            songCounter = 0;
+            Put(L"<div class=cx_toc>\n");
+            OutputTableOfContents();
+            Put(L"</div>\n</div>\n<p class=cx_comment> </p>\n");
+        }
+        writingTableOfContents = false;
+        songCounter = 1;
+        if (!tableOfContentsOnly) {
+            const bool songsWritten = TSongPlaintexter::OutputSongs();
+            if (mInChorus)
+                EndOfChorus();
+            if (mInTab)
+                EndOfTab();
+            CloseTable();
+            if (mInSong)
+                Put(L"</div>\n");
+            mInSong = false;
+            if (songsWritten)
+                WriteFooter();
+        }
+        Put(L"</body>\n</html>\n");
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    Flush();
+    return ok && !File().Failed();
+}
+
+int TSongHTMLer::Title(const wchar_t* text)
+{
+    // Close what the previous heading left open, so that divisions nest.
+    if (mInChorus)
+        EndOfChorus();
+    CloseTable();
+    if (writingTableOfContents) {
+        Put(L"<div class=cx_toc_header");
+    } else {
+        if (mInSong)
+            Put(L"</div>\n");
+        Put(L"<div class=cx_song");
+        mInSong = true;
+    }
+    Put(L" id=\"s" + std::to_wstring(songCounter) + L"\"");
+    ++songCounter;
+    if (writingTableOfContents) {
+        Put(L"><h1 class=cx_toc_header>");
+    } else {
+        Put(L"><h1 class=cx_title>");
+        if (Prefs().autoNumberSongs)
+            Put(std::to_wstring(songCounter - 1) + L". ");
+    }
+    Put(text);
+    Put(L"</h1>\n");
+    if (writingTableOfContents)
+        Put(L"</div><div class=cx_toc_contents>");
+    mParagraphStart = true;
+    return kOutputContinue;
+}
+
+int TSongHTMLer::Subtitle(const wchar_t* text)
+{
+    Put(L"<h2 class=cx_subtitle>");
+    Put(text);
+    Put(L"</h2>\n");
+    return kOutputContinue;
+}
+
+int TSongHTMLer::Artist(const wchar_t* text)
+{
+    Put(L"Artist: ");
+    Put(text);
+    Put(L"\n");
+    return kOutputContinue;
+}
+
+int TSongHTMLer::Copyright(const wchar_t* text)
+{
+    Put(L"Copyright: ");
+    Put(text);
+    Put(L"\n");
+    return kOutputContinue;
+}
+
+int TSongHTMLer::Chord(const Cantabrix::TChordDef& chord, const wchar_t* lineSoFar)
+{
+    const std::wstring_view line(lineSoFar ? lineSoFar : L"");
+    if (!mInTable)
+        OpenTable();
+    if (mChordRow.empty()) {
+        mChordRow = L"<tr class=cx_chord>";
+        // Above the lyric text that comes before the first chord.
+        if (!line.empty())
+            mChordRow += L"<td></td>";
+        mLyricRow = L"<tr class=cx_lyric>";
+    }
+    mChordRow += L"<td>";
+    mChordRow += ChordName(chord);
+    mChordRow += L"&nbsp;</td>";
+    if (!line.empty()) {
+        mLyricRow += L"<td>";
+        mLyricRow += After(line, mLineAtLastChord.size());
+        mLyricRow += L"</td>";
+    }
+    mLineAtLastChord.assign(line);
+    return kOutputContinue;
+}
+
+int TSongHTMLer::BeginChordRow()
+{
+    return kOutputContinue;
+}
+
+int TSongHTMLer::EndChordRow()
+{
+    // Without "Auto Space" every line ends a chord row, chords or not; only
+    // a row that has chords is written.
+    if (!mChordRow.empty()) {
+        Put(mChordRow);
+        Put(L"</tr>\n");
+    }
+    mChordRow.clear();
+    if (ChordRowIsBlank())
+        mLineAtLastChord.clear();
+    return kOutputContinue;
+}
+
+int TSongHTMLer::LyricLine(const wchar_t* text)
+{
+    const std::wstring_view line(text ? text : L"");
+    bool chordTable = false;
+    if (mInTable && !mLyricRow.empty()) {
+        mLyricRow += L"<td>";
+        mLyricRow += After(line, mLineAtLastChord.size());
+        mLyricRow += L"</td></tr>";
+        Put(Escape(mLyricRow));
+        Put(L"\n</table>\n");
+        mInTable = false;
+        chordTable = true;
+    } else {
+        if (mInTable) {
+            // The table a chorus opened, and this line has no chords: it is a
+            // plain line, and the first of a new paragraph.
+            CloseTable();
+            mParagraphStart = true;
+        }
+        if (line.empty()) {
+            Put(mInTab ? L"\n" : L"<p class=cx_lyric>\n");
+        } else {
+            const std::wstring escaped = Escape(line);
+            if (writingTableOfContents) {
+                Put(L"<a href=\"#s" + std::to_wstring(songCounter) + L"\">");
+                ++songCounter;
+                if (Prefs().autoNumberSongs)
+                    Put(std::to_wstring(songCounter - 1) + L". ");
+                Put(escaped);
+                Put(L"</a><br>\n");
+            } else if (mInTab) {
+                Put(escaped);
+                Put(L"\n");
+            } else {
+                if (mParagraphStart)
+                    Put(L"<p class=cx_lyric>");
+                Put(escaped);
+                Put(L"<br>\n");
+            }
+        }
+    }
+    mChordRow.clear();
+    mLyricRow.clear();
+    mLineAtLastChord.clear();
+    mParagraphStart = chordTable;
+    return kOutputContinue;
+}
+
+int TSongHTMLer::Comment(const wchar_t* text)
+{
+    CloseTable();
+    Put(L"<p class=cx_comment>");
+    Put(Escape(text ? text : L""));
+    Put(L"</p>\n");
+    return kOutputContinue;
+}
+
+int TSongHTMLer::GuitarComment(const wchar_t* text)
+{
+    return Comment(text);
+}
+
+int TSongHTMLer::BeginSongBody()
+{
+    return kOutputContinue;
+}
+
+int TSongHTMLer::ChordGrids(const TChordSet&)
+{
+    return kOutputContinue;
+}
+
+int TSongHTMLer::StartOfChorus()
+{
+    mInChorus = true;
+    // The open table is closed before the division starts, so that the two
+    // nest.
+    CloseTable();
+    Put(L"<div class=cx_chorus_all>");
+    OpenTable();
+    return kOutputContinue;
+}
+
+int TSongHTMLer::EndOfChorus()
+{
+    CloseTable();
+    Put(L"</div>");
+    mInChorus = false;
+    return kOutputContinue;
+}
+
+int TSongHTMLer::StartOfTab()
+{
+    CloseTable();
+    mInTab = true;
+    Put(L"<pre class=cx_tab>");
+    return kOutputContinue;
+}
+
+int TSongHTMLer::EndOfTab()
+{
+    Put(L"</pre>");
+    mInTab = false;
+    return kOutputContinue;
+}
+
+int TSongHTMLer::NewSong()
+{
+    if (mInChorus)
+        EndOfChorus();
+    if (mInTab)
+        EndOfTab();
+    CloseTable();
+    if (!writingTableOfContents) {
+        if (mInSong)
+            Put(L"</div>\n");
+        mInSong = false;
+        Put(L"<div class=cx_newsong> </div>\n");
+    }
+    return kOutputContinue;
+}
+
+int TSongHTMLer::ColumnBreak()
+{
+    return kOutputContinue;
+}
+
+int TSongHTMLer::NewPage()
+{
+    return kOutputContinue;
+}
+
+int TSongHTMLer::NewPhysicalPage()
+{
+    return kOutputContinue;
+}
