@@ -109,6 +109,11 @@ TEST_F(ChordMapTest, UserDefinitionsAreOrderedByNameThenKey)
     map.Add(Def(L"G", {0, 2, 3, 2, u, u}, kSourceUser));
     EXPECT_EQ(NamesAndKeys(map.UserDefinitions()), (std::vector<std::wstring>{L"A|", L"A|G", L"Bb|", L"a|"}));
     EXPECT_EQ(NamesAndKeys(map.UserDefinitionsFourString()), (std::vector<std::wstring>{L"G|"}));
+    // Every definition, whatever its source, for restating a song's own map.
+    EXPECT_EQ(
+        NamesAndKeys(map.Definitions()),
+        (std::vector<std::wstring>{L"A|", L"A|G", L"Am|", L"Bb|", L"C|", L"Cm|", L"Em|", L"G7|", L"a|"}));
+    EXPECT_EQ(NamesAndKeys(map.DefinitionsFourString()), (std::vector<std::wstring>{L"C|", L"G|"}));
 }
 
 TEST_F(ChordMapTest, ReplaceUserDefinitionsKeepsOthersAndRestoresBuiltins)
