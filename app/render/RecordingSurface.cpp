@@ -48,7 +48,10 @@ std::string AlignText(unsigned align)
 
 std::string Quoted(std::wstring_view text)
 {
-    return "\"" + EncodeUtf8(text) + "\"";
+    std::string quoted = "\"";
+    quoted += EncodeUtf8(text);
+    quoted += '"';
+    return quoted;
 }
 
 std::string Number(double value)
