@@ -56,5 +56,6 @@ int RunList(TArgs& args);
 int RunExport(TArgs& args, int& argc, char** argv);
 int RunChords(TArgs& args);
 int RunSettings(TArgs& args);
+int RunImport(TArgs& args);
 
 void PrintHelp();

@@ -47,6 +47,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
     int transpose = 0;
     bool noChords = false;
     bool toc = false;
+    bool tocOnly = false;
     std::vector<std::string> inputs;
 
     while (!args.Empty()) {
@@ -96,6 +97,10 @@ int RunExport(TArgs& args, int& argc, char** argv)
             toc = true;
             continue;
         }
+        if (args.TakeFlag("--toc-only")) {
+            tocOnly = true;
+            continue;
+        }
         if (args.TakeFlag("--")) {
             while (!args.Empty())
                 inputs.push_back(args.Take());
@@ -113,6 +118,8 @@ int RunExport(TArgs& args, int& argc, char** argv)
             known += (known.empty() ? "" : ", ") + std::string(candidate.name);
         return UsageError("unknown format '" + formatName + "' (known formats: " + known + ")");
     }
+    if (tocOnly && !format->writesTableOfContentsOnly)
+        return UsageError("--toc-only: the " + formatName + " format has no table of contents of its own");
     if (output.empty())
         return UsageError("export: no output file given (-o OUT)");
     if (inputs.empty())
@@ -125,6 +132,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
     TExportJob job;
     job.output = TPath(DecodeUtf8(output));
     job.tableOfContents = toc;
+    job.tableOfContentsOnly = tocOnly;
     job.prefs = prefs;
     if (toc)
         job.prefs.printTableOfContents = true;
@@ -163,8 +171,12 @@ int RunExport(TArgs& args, int& argc, char** argv)
 
     // Formats that lay out pages need Qt's fonts; a text export does not.
     std::unique_ptr<QGuiApplication> application;
-    if (format->needsGuiApplication)
+    if (format->needsGuiApplication) {
+        // Fonts only, never a window: no display is needed.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
+    }
 
     std::string error;
     if (!format->run(job, error))

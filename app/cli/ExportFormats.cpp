@@ -1,8 +1,12 @@
 #include "cli/ExportFormats.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "cli/Cli.h"
+#include "export/ChordProOutput.h"
+#include "export/RTFOutput.h"
+#include "export/SongHTMLer.h"
 #include "export/SongPlaintexter.h"
 #include "platform/Codepage.h"
 
@@ -29,12 +33,52 @@ bool ExportText(const TExportJob& job, std::string& error)
     return ok;
 }
 
+// The songbook through one of the writers that take their table of contents
+// from the settings ("Print Table of Contents", on with --toc).
+template <class Writer, class... Extra>
+bool ExportWith(const TExportJob& job, std::string& error, Extra&&... extra)
+{
+    errno = 0;
+    Writer writer(job.output, job.prefs, std::forward<Extra>(extra)...);
+    if (!writer.IsOpen()) {
+        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(errno);
+        return false;
+    }
+    for (const TSongFile& song : job.songs)
+        writer.AddSong(song);
+    writer.tableOfContentsOnly = job.tableOfContentsOnly;
+    bool ok = writer.OutputSongs();
+    ok = writer.Close() && ok;
+    if (!ok)
+        error = "writing " + job.output.NativeText() + " failed";
+    return ok;
+}
+
+bool ExportChordPro(const TExportJob& job, std::string& error)
+{
+    return ExportWith<TChordProOutput>(job, error);
+}
+
+bool ExportHtml(const TExportJob& job, std::string& error)
+{
+    return ExportWith<TSongHTMLer>(job, error);
+}
+
+bool ExportRtf(const TExportJob& job, std::string& error)
+{
+    // Chord rows are lined up in the printer fonts, measured on the screen.
+    return ExportWith<RTFOutput>(job, error, TTextMeasurerFactory(&MakeScreenTextMeasurer));
+}
+
 } // namespace
 
 const std::vector<TExportFormat>& ExportFormats()
 {
     static const std::vector<TExportFormat> formats = {
         {"text", "plain text, chords over lyrics (\"Song Encoding\")", false, &ExportText},
+        {"chordpro", "ChordPro, UTF-8 (reads back as the same songs)", false, &ExportChordPro},
+        {"html", "one HTML 4.01 page, styles from the HTML settings", false, &ExportHtml, true},
+        {"rtf", "RTF document, Windows-1252, fonts from the printer settings", true, &ExportRtf, true},
     };
     return formats;
 }

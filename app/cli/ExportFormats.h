@@ -21,6 +21,8 @@ struct TExportJob
     // --toc was given. Formats whose main-program export has no table of
     // contents (plain text) write one only then.
     bool tableOfContents = false;
+    // --toc-only: the table of contents without the songs.
+    bool tableOfContentsOnly = false;
 };
 
 // One export format. To add a format, append an entry to the table in
@@ -34,6 +36,8 @@ struct TExportFormat
     bool needsGuiApplication;
     // Writes the job; false with a one-line reason in *error.
     bool (*run)(const TExportJob& job, std::string& error);
+    // The format can write its table of contents alone (--toc-only).
+    bool writesTableOfContentsOnly = false;
 };
 
 const std::vector<TExportFormat>& ExportFormats();

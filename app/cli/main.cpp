@@ -41,6 +41,8 @@ int main(int argc, char** argv)
             return RunChords(args);
         if (command == "settings")
             return RunSettings(args);
+        if (command == "import")
+            return RunImport(args);
         return UsageError("unknown command '" + command + "'");
     } catch (const std::exception& error) {
         return Fail(kExitFailure, std::string("unexpected error: ") + error.what());
