@@ -307,6 +307,9 @@ protected:
     // produced (a new cell has another edge and no indent to take back).
     std::int32_t mChorusIndent = 0;
     std::int32_t mChorusIndentedLeft = 0;
+    // NextCell calls in progress: headings repeated at the top of a new cell
+    // do not look for room again.
+    int mNextCellDepth = 0;
 
     TClock mClock;
 
