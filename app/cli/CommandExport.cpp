@@ -11,6 +11,7 @@
 #include "cli/SongsFolder.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
+#include "render/PrintSongbook.h"
 #include "song/Songbook.h"
 
 namespace {
@@ -37,6 +38,26 @@ int8_t AddTransposition(int8_t own, int extra)
     return static_cast<int8_t>(sum);
 }
 
+// "N" or "N-M" with 1 <= N <= M.
+bool ParsePageRange(const std::string& text, std::uint32_t& from, std::uint32_t& to)
+{
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    auto [rest, error] = std::from_chars(begin, end, from);
+    if (error != std::errc() || from < 1)
+        return false;
+    to = from;
+    if (rest != end) {
+        if (*rest != '-')
+            return false;
+        const auto [last, lastError] = std::from_chars(rest + 1, end, to);
+        if (lastError != std::errc() || last != end)
+            return false;
+    }
+    // The renderer counts pages in 16 bits and keeps 32766 for itself.
+    return to >= from && to < 32766;
+}
+
 } // namespace
 
 int RunExport(TArgs& args, int& argc, char** argv)
@@ -48,6 +69,8 @@ int RunExport(TArgs& args, int& argc, char** argv)
     bool noChords = false;
     bool toc = false;
     bool tocOnly = false;
+    std::string paper;
+    std::string pages;
     std::vector<std::string> inputs;
 
     while (!args.Empty()) {
@@ -89,6 +112,20 @@ int RunExport(TArgs& args, int& argc, char** argv)
         }
         if (option == TArgs::TOption::MissingValue)
             return UsageError("--transpose needs a number of half-steps");
+        option = args.TakeOption("--paper", value);
+        if (option == TArgs::TOption::Taken) {
+            paper = value;
+            continue;
+        }
+        if (option == TArgs::TOption::MissingValue)
+            return UsageError("--paper needs A4 or Letter");
+        option = args.TakeOption("--pages", value);
+        if (option == TArgs::TOption::Taken) {
+            pages = value;
+            continue;
+        }
+        if (option == TArgs::TOption::MissingValue)
+            return UsageError("--pages needs a page range FROM-TO");
         if (args.TakeFlag("--no-chords")) {
             noChords = true;
             continue;
@@ -120,6 +157,15 @@ int RunExport(TArgs& args, int& argc, char** argv)
     }
     if (tocOnly && !format->writesTableOfContentsOnly)
         return UsageError("--toc-only: the " + formatName + " format has no table of contents of its own");
+    if ((!paper.empty() || !pages.empty()) && !format->printsPages)
+        return UsageError("--paper and --pages: the " + formatName + " format has no pages");
+    QPageSize::PageSizeId paperSize;
+    if (!paper.empty() && !PaperFromName(paper, paperSize))
+        return UsageError("--paper needs A4 or Letter, not '" + paper + "'");
+    std::uint32_t fromPage = 0;
+    std::uint32_t toPage = 0;
+    if (!pages.empty() && !ParsePageRange(pages, fromPage, toPage))
+        return UsageError("--pages needs a page range FROM-TO (from 1 up), not '" + pages + "'");
     if (output.empty())
         return UsageError("export: no output file given (-o OUT)");
     if (inputs.empty())
@@ -133,6 +179,9 @@ int RunExport(TArgs& args, int& argc, char** argv)
     job.output = TPath(DecodeUtf8(output));
     job.tableOfContents = toc;
     job.tableOfContentsOnly = tocOnly;
+    job.paper = paper;
+    job.fromPage = fromPage;
+    job.toPage = toPage;
     job.prefs = prefs;
     if (toc)
         job.prefs.printTableOfContents = true;

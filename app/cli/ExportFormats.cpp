@@ -9,6 +9,7 @@
 #include "export/SongHTMLer.h"
 #include "export/SongPlaintexter.h"
 #include "platform/Codepage.h"
+#include "render/PrintSongbook.h"
 
 namespace {
 
@@ -70,6 +71,26 @@ bool ExportRtf(const TExportJob& job, std::string& error)
     return ExportWith<RTFOutput>(job, error, TTextMeasurerFactory(&MakeScreenTextMeasurer));
 }
 
+// The pages as the printer would print them, on the paper asked for or the
+// locale's, in the orientation of the printer settings.
+bool ExportPdf(const TExportJob& job, std::string& error)
+{
+    QPageSize::PageSizeId paper = LocalePaper();
+    if (!job.paper.empty() && !PaperFromName(job.paper, paper)) {
+        error = "unknown paper '" + job.paper + "'";
+        return false;
+    }
+    TPrintRequest request;
+    request.fromPage = job.fromPage;
+    request.toPage = job.toPage;
+    request.tableOfContents = job.tableOfContents;
+    request.tableOfContentsOnly = job.tableOfContentsOnly;
+    const TPrintResult result = WritePdf(job.songs, job.prefs, job.output.NativeText(), paper, request);
+    if (!result.ok)
+        error = result.error;
+    return result.ok;
+}
+
 } // namespace
 
 const std::vector<TExportFormat>& ExportFormats()
@@ -79,6 +100,7 @@ const std::vector<TExportFormat>& ExportFormats()
         {"chordpro", "ChordPro, UTF-8 (reads back as the same songs)", false, &ExportChordPro},
         {"html", "one HTML 4.01 page, styles from the HTML settings", false, &ExportHtml, true},
         {"rtf", "RTF document, Windows-1252, fonts from the printer settings", true, &ExportRtf, true},
+        {"pdf", "PDF pages as the printer prints them (--paper, --pages)", true, &ExportPdf, true, true},
     };
     return formats;
 }

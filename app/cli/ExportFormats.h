@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ struct TExportJob
     bool tableOfContents = false;
     // --toc-only: the table of contents without the songs.
     bool tableOfContentsOnly = false;
+    // Formats that print pages: --paper (empty: the locale's paper) and
+    // --pages (0 and 0: every page).
+    std::string paper;
+    std::uint32_t fromPage = 0;
+    std::uint32_t toPage = 0;
 };
 
 // One export format. To add a format, append an entry to the table in
@@ -38,6 +44,8 @@ struct TExportFormat
     bool (*run)(const TExportJob& job, std::string& error);
     // The format can write its table of contents alone (--toc-only).
     bool writesTableOfContentsOnly = false;
+    // The format prints pages (--paper, --pages).
+    bool printsPages = false;
 };
 
 const std::vector<TExportFormat>& ExportFormats();

@@ -1,0 +1,115 @@
+#include "render/PrintSongbook.h"
+
+#include <cstdint>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <QFile>
+#include <QMarginsF>
+#include <QPdfWriter>
+
+#include "platform/Version.h"
+#include "render/QtSurface.h"
+#include "render/SongPrinter.h"
+
+namespace {
+
+// Fine enough for the layout arithmetic, which works in whole device units.
+constexpr int kPdfResolution = 600;
+
+} // namespace
+
+TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
+                           QPaintDevice& device, const TPrintRequest& request)
+{
+    TPrintResult result;
+    TQtSurface surface(device);
+    if (!surface.IsActive()) {
+        result.deviceFailed = true;
+        result.error = "cannot draw on the output device";
+        return result;
+    }
+    TSongPrinter printer(prefs);
+    for (const TSongFile& song : songs)
+        printer.AddSong(song);
+    if (request.tableOfContents)
+        printer.printTableOfContents = true;
+    printer.tableOfContentsOnly = request.tableOfContentsOnly;
+
+    TPrintInfo info;
+    info.fromPage = request.fromPage;
+    info.toPage = request.toPage;
+    if (printer.BeginDocument(&surface, &info) == 0) {
+        result.error = "cannot begin the document";
+        return result;
+    }
+    result.totalPages = printer.CountPages(&surface, &info);
+    if (request.fromPage > std::uint32_t(result.totalPages)) {
+        printer.EndDocument(&surface, &info);
+        result.error = "the songbook has only " + std::to_string(result.totalPages) +
+                       (result.totalPages == 1 ? " page" : " pages");
+        return result;
+    }
+    printer.RenderPages(&surface, &info);
+    printer.EndDocument(&surface, &info);
+    result.ok = true;
+    return result;
+}
+
+QPageLayout::Orientation DefaultOrientation(const TCXPrefValues& prefs)
+{
+    if (prefs.devModeOrientation == 2)
+        return QPageLayout::Landscape;
+    if (prefs.devModeOrientation == 1)
+        return QPageLayout::Portrait;
+    return prefs.songsPerPage == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+QPageSize::PageSizeId LocalePaper()
+{
+    locale_t locale = newlocale(LC_PAPER_MASK, "", locale_t(0));
+    if (!locale)
+        return QPageSize::A4;
+    // glibc hands the paper size in millimetres as a number in the pointer.
+    const auto width =
+        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+    const auto height =
+        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+    freelocale(locale);
+    return width == 216 && height == 279 ? QPageSize::Letter : QPageSize::A4;
+}
+
+bool PaperFromName(std::string_view name, QPageSize::PageSizeId& paper)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "a4") {
+        paper = QPageSize::A4;
+        return true;
+    }
+    if (lower == "letter") {
+        paper = QPageSize::Letter;
+        return true;
+    }
+    return false;
+}
+
+TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
+                      const std::string& utf8Path, QPageSize::PageSizeId paper, const TPrintRequest& request)
+{
+    const QString path = QString::fromStdString(utf8Path);
+    TPrintResult result;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("Cantabrix ") + QString::fromStdWString(VersionText()));
+        writer.setPageLayout(QPageLayout(QPageSize(paper), DefaultOrientation(prefs), QMarginsF(0, 0, 0, 0)));
+        result = PrintSongbook(songs, prefs, writer, request);
+    }
+    if (result.deviceFailed)
+        result.error = "cannot write " + utf8Path;
+    else if (!result.ok)
+        QFile::remove(path); // a file holding no requested page helps nobody
+    return result;
+}
