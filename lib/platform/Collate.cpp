@@ -127,6 +127,35 @@ int CompareNoCaseNoWidth(std::wstring_view a, std::wstring_view b)
     return fallback < 0 ? -1 : (fallback > 0 ? 1 : 0);
 }
 
+std::string CollationKeyNoCaseNoWidth(std::wstring_view text)
+{
+    const icu::UnicodeString folded = FoldWidth(text);
+    if (icu::Collator* collator = ThreadCollator()) {
+        std::string key(64, '\0');
+        int32_t length =
+            collator->getSortKey(folded, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+        if (length > int32_t(key.size())) {
+            key.assign(std::size_t(length), '\0');
+            length =
+                collator->getSortKey(folded, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+        }
+        if (length > 0) {
+            key.resize(std::size_t(length) - 1); // without the terminating zero byte
+            return key;
+        }
+    }
+    // The fallback comparison orders case-folded code units.
+    icu::UnicodeString lower(folded);
+    lower.foldCase(U_FOLD_CASE_DEFAULT);
+    std::string key;
+    key.reserve(std::size_t(lower.length()) * 2);
+    for (int32_t i = 0; i < lower.length(); ++i) {
+        key.push_back(char(lower.charAt(i) >> 8));
+        key.push_back(char(lower.charAt(i) & 0xFF));
+    }
+    return key;
+}
+
 void SetCollationLocale(const char* localeName)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

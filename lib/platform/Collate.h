@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Compares two texts the way lists are sorted for the user: the collation of
@@ -8,6 +9,12 @@
 // half-width forms). Returns a negative number, 0 or a positive number.
 // Safe to call from any thread.
 int CompareNoCaseNoWidth(std::wstring_view a, std::wstring_view b);
+
+// A byte string whose order (std::string comparison) is the order of
+// CompareNoCaseNoWidth, for texts that are compared many times (the song list
+// keeps one per song). Keys made under different collation locales do not
+// compare meaningfully.
+std::string CollationKeyNoCaseNoWidth(std::wstring_view text);
 
 // Chooses the collation locale explicitly (an ICU/POSIX name such as "de_DE",
 // "sv_SE.UTF-8", "C"); an empty name goes back to the environment. For tests
