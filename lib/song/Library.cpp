@@ -23,6 +23,7 @@ void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs)
     artistText = ArtistText(song);
     displayTitle = MakeDisplayTitle(song.Title(), song.Subtitle(), artistText, prefs.reorderTitlesAAnThe);
     sortTitle = MakeSortTitle(displayTitle, artistText);
+    sortKey = CollationKeyNoCaseNoWidth(sortTitle);
     keyText = song.KeyText(prefs);
 }
 
@@ -35,15 +36,18 @@ const std::wstring& TLibraryEntry::FileName() const
 
 std::size_t TSongLibrary::Insert(std::unique_ptr<TLibraryEntry> entry)
 {
+    if (entry->sortKey.empty() && !entry->sortTitle.empty())
+        entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
+    const std::string& key = entry->sortKey;
     const std::size_t n = mEntries.size();
     std::size_t at = n;
-    if (n > 0 && CompareNoCaseNoWidth(entry->sortTitle, mEntries.back()->sortTitle) <= 0) {
+    if (n > 0 && key <= mEntries.back()->sortKey) {
         // Upper bound: equal titles keep the order in which they were found.
         std::size_t low = 0;
         std::size_t high = n;
         while (low < high) {
             const std::size_t middle = low + (high - low) / 2;
-            if (CompareNoCaseNoWidth(entry->sortTitle, mEntries[middle]->sortTitle) < 0)
+            if (key < mEntries[middle]->sortKey)
                 high = middle;
             else
                 low = middle + 1;
@@ -71,22 +75,29 @@ std::optional<std::size_t> TSongLibrary::FindByFileName(std::wstring_view fileNa
 
 void TSongLibrary::Sort(TLibraryColumn column, bool descending)
 {
-    auto text = [column](const TLibraryEntry& entry) -> const std::wstring& {
+    // One collation key per row, so that sorting collates each text once.
+    std::vector<std::pair<std::string, std::unique_ptr<TLibraryEntry>>> rows;
+    rows.reserve(mEntries.size());
+    for (std::unique_ptr<TLibraryEntry>& entry : mEntries) {
+        std::string key;
         switch (column) {
-        case TLibraryColumn::Key:
-            return entry.keyText;
-        case TLibraryColumn::Artist:
-            return entry.artistText;
         case TLibraryColumn::Song:
+            key = entry->sortKey.empty() ? CollationKeyNoCaseNoWidth(entry->sortTitle) : entry->sortKey;
+            break;
+        case TLibraryColumn::Key:
+            key = CollationKeyNoCaseNoWidth(entry->keyText);
+            break;
+        case TLibraryColumn::Artist:
+            key = CollationKeyNoCaseNoWidth(entry->artistText);
             break;
         }
-        return entry.sortTitle;
-    };
-    std::stable_sort(mEntries.begin(), mEntries.end(),
-                     [&](const std::unique_ptr<TLibraryEntry>& a, const std::unique_ptr<TLibraryEntry>& b) {
-                         const int order = CompareNoCaseNoWidth(text(*a), text(*b));
-                         return descending ? order > 0 : order < 0;
-                     });
+        rows.emplace_back(std::move(key), std::move(entry));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        mEntries[i] = std::move(rows[i].second);
 }
 
 namespace {

@@ -32,6 +32,9 @@ struct TLibraryEntry
     std::wstring sortTitle;    // the order of column "Song"
     std::wstring keyText;      // column "Key"
     std::wstring artistText;   // column "Artist"
+    // The collation key of the sort title (CollationKeyNoCaseNoWidth), so
+    // that inserting into a long list does not collate texts again and again.
+    std::string sortKey;
 };
 
 enum class TLibraryColumn

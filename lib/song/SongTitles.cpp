@@ -31,7 +31,6 @@ std::wstring MakeDisplayTitle(std::wstring_view title, std::wstring_view subtitl
 {
     title = title.substr(0, kDisplayTitleMax);
     std::wstring text;
-    text.reserve(kDisplayTitleMax);
 
     // Only one article moves, and it is always written capitalised.
     std::wstring_view article;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Codepage.h"
+#include "platform/Collate.h"
 #include "prefs/CXPrefs.h"
 #include "song/Library.h"
 
@@ -205,6 +206,27 @@ TEST_F(LibraryTest, LinkLoopsAreWalkedOnce)
     TSongLibrary library;
     EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::Ok);
     EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"Once"}));
+}
+
+} // namespace
+
+namespace {
+
+// The list orders by collation keys; they must order exactly as the
+// comparison the list is specified with.
+TEST(LibraryOrderTest, CollationKeysAgreeWithTheComparison)
+{
+    const std::wstring texts[] = {L"",      L"a",      L"A",   L"b",    L"Apple",     L"apple", L"Äpfel",
+                                  L"Zebra", L"ＡＢＣ", L"ABC", L"abc ", L"Same one",  L"Same",  L"10",
+                                  L"9",     L"éte",    L"ete", L"Été",  L"\U0001D11E"};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const std::wstring& a : texts)
+        for (const std::wstring& b : texts) {
+            const std::string ka = CollationKeyNoCaseNoWidth(a);
+            const std::string kb = CollationKeyNoCaseNoWidth(b);
+            EXPECT_EQ(sign(ka.compare(kb)), sign(CompareNoCaseNoWidth(a, b)))
+                << EncodeUtf8(a) << " / " << EncodeUtf8(b);
+        }
 }
 
 } // namespace
