@@ -1,5 +1,7 @@
 #include "render/RecordingSurface.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +122,8 @@ TFontHandle TRecordingSurface::SelectFont(TFontHandle font)
     if (font == mFont)
         return previous;
     mFont = std::move(font);
+    if (!mLogging)
+        return previous;
     if (mFont) {
         const LOGFONTW& lf = mFont->LogFont();
         std::string line = "font " + EncodeUtf8(FaceName(lf)) + " " + std::to_string(lf.lfHeight);
@@ -149,6 +153,8 @@ TTextMetrics TRecordingSurface::TextMetrics()
 int TRecordingSurface::TextExtent(std::wstring_view text)
 {
     const int size = Size();
+    if (mCharWidths.empty())
+        return int(std::min<long long>((long long)size * (long long)text.size(), INT32_MAX));
     long long width = 0;
     for (wchar_t ch : text) {
         auto found = mCharWidths.find(ch);
@@ -162,7 +168,8 @@ unsigned TRecordingSurface::SetTextAlign(unsigned align)
     const unsigned previous = mAlign;
     if (align != mAlign) {
         mAlign = align;
-        Write("align " + AlignText(align));
+        if (mLogging)
+            Write("align " + AlignText(align));
     }
     return previous;
 }
@@ -172,16 +179,17 @@ COLORREF TRecordingSurface::SetTextColor(COLORREF color)
     const COLORREF previous = mColor;
     if (color != mColor) {
         mColor = color;
-        Write("color " + ColorText(color));
+        if (mLogging)
+            Write("color " + ColorText(color));
     }
     return previous;
 }
 
 void TRecordingSurface::TextOut(int x, int y, std::wstring_view text)
 {
-    Write("text " + std::to_string(x) + " " + std::to_string(y) + " " + Quoted(text));
     if (!mLogging)
         return;
+    Write("text " + std::to_string(x) + " " + std::to_string(y) + " " + Quoted(text));
     TRecordedText record;
     record.x = x;
     record.y = y;
@@ -200,7 +208,8 @@ TPen TRecordingSurface::SelectPen(const TPen& pen)
     const TPen previous = mPen;
     if (pen.style != mPen.style || pen.width != mPen.width || pen.color != mPen.color) {
         mPen = pen;
-        Write("pen " + std::to_string(pen.style) + " " + std::to_string(pen.width) + " " +
+        if (mLogging)
+            Write("pen " + std::to_string(pen.style) + " " + std::to_string(pen.width) + " " +
               ColorText(pen.color));
     }
     return previous;
