@@ -1,0 +1,255 @@
+// The demo songbook (examples/demo.sgb) through the three writers, checked by
+// outside readers: the HTML page parses without errors in xmllint, unrtf reads
+// every title and lyric line back from the RTF document, and the ChordPro
+// export reads back as the same songs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cwctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "chords/ChordMap.h"
+#include "export/ChordProOutput.h"
+#include "export/RTFOutput.h"
+#include "export/SongHTMLer.h"
+#include "platform/Codepage.h"
+#include "prefs/CXPrefs.h"
+#include "song/Songbook.h"
+#include "tests/export/GoldenFiles.h"
+#include "tests/song/LoggingVisitor.h"
+
+namespace {
+
+using namespace ExportGolden;
+
+const fs::path kExamples = fs::path(CX_SOURCE_DIR) / "examples";
+
+// The RTF export measures in the real fonts, which Qt makes only while a
+// QGuiApplication runs (the test main selects the offscreen platform).
+class GuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!QGuiApplication::instance())
+            mApplication = std::make_unique<QGuiApplication>(mArgc, mArgv);
+    }
+    void TearDown() override { mApplication.reset(); }
+
+private:
+    int mArgc = 1;
+    char mName[16] = "cx_test_export";
+    char* mArgv[2] = {mName, nullptr};
+    std::unique_ptr<QGuiApplication> mApplication;
+};
+
+[[maybe_unused]] ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+TPath ToPath(const fs::path& path)
+{
+    return TPath(DecodeUtf8(path.string()));
+}
+
+TCXPrefValues DefaultPrefs()
+{
+    return TSingleton<TCXPrefs>::Instance().Snapshot();
+}
+
+// The songbook's songs as the output job hands them over: each with its
+// entry's transposition and print-chords flag.
+std::vector<TSongFile> DemoSongs(const TCXPrefValues& prefs)
+{
+    std::vector<TSongbookEntry> entries;
+    EXPECT_EQ(ReadSongbook(ToPath(kExamples / "demo.sgb"), entries), TSongbookReadStatus::Ok);
+    std::vector<TSongFile> songs;
+    for (const TSongbookEntry& entry : entries) {
+        TSongFile song(ToPath(kExamples / "songs" / EncodeUtf8(entry.fileName)), prefs);
+        song.SetTransposition(entry.transposition);
+        song.SetPrintChords(entry.printChords);
+        songs.push_back(song);
+    }
+    EXPECT_GE(songs.size(), 10u);
+    return songs;
+}
+
+std::string Transcript(TSongFile& song, const TCXPrefValues& prefs)
+{
+    LoggingVisitor visitor(prefs);
+    song.Output(visitor);
+    return visitor.Transcript();
+}
+
+// What the reader keeps in the song instead of reporting it: the chords it
+// defines, its data values and its capo.
+std::string KeptData(const TSongFile& song)
+{
+    std::string kept;
+    for (const auto& defs : {song.SongChords().Definitions(), song.SongChords().DefinitionsFourString()})
+        for (const Cantabrix::TChordDef& def : defs)
+            kept += EncodeUtf8(def.DefinitionText()) + "\n";
+    for (const auto& [key, value] : song.DataValues())
+        kept += EncodeUtf8(key) + "=" + EncodeUtf8(value) + "\n";
+    return kept + "capo " + std::to_string(song.Capo()) + "\n";
+}
+
+// Standard output and standard error of a command.
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
+    status = -1;
+    if (std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        status = ::pclose(pipe);
+    }
+    return output;
+}
+
+bool HaveProgram(const std::string& name)
+{
+    int status = 0;
+    RunCommand("command -v " + name, status);
+    return status == 0;
+}
+
+std::string Trim(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+template <class Writer, class... Extra>
+void Export(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, const fs::path& output,
+            Extra&&... extra)
+{
+    Writer writer(ToPath(output), prefs, std::forward<Extra>(extra)...);
+    ASSERT_TRUE(writer.IsOpen());
+    for (const TSongFile& song : songs)
+        writer.AddSong(song);
+    EXPECT_TRUE(writer.OutputSongs());
+    EXPECT_TRUE(writer.Close());
+}
+
+TEST(DemoSongbookTest, HtmlParsesWithoutErrors)
+{
+    if (!HaveProgram("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
+    ScratchFolder temp;
+    // Both ways of styling, with and without the contents and numbers.
+    for (const bool embedded : {false, true}) {
+        TCXPrefValues prefs = DefaultPrefs();
+        prefs.cssLink = !embedded;
+        prefs.printTableOfContents = embedded;
+        prefs.autoNumberSongs = embedded;
+        prefs.SetDataValue(kKeyStyleChord, L"color: #800000; font-weight: bold");
+        prefs.SetDataValue(kKeyHtmlFooter, L"%lCantabrix%r%dY");
+        const fs::path page = temp.Path() / "demo.html";
+        Export<TSongHTMLer>(DemoSongs(prefs), prefs, page);
+        int status = 0;
+        const std::string messages = RunCommand("xmllint --html --noout '" + page.string() + "'", status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(messages, "") << (embedded ? "embedded styles" : "linked style sheet");
+    }
+}
+
+TEST(DemoSongbookTest, UnrtfReadsEveryTitleAndLyricLine)
+{
+    if (!HaveProgram("unrtf"))
+        GTEST_SKIP() << "unrtf is not installed";
+    ScratchFolder temp;
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.printTableOfContents = true;
+    std::vector<TSongFile> songs = DemoSongs(prefs);
+    const fs::path document = temp.Path() / "demo.rtf";
+    Export<RTFOutput>(songs, prefs, document, TTextMeasurerFactory(&MakeScreenTextMeasurer));
+
+    int status = 0;
+    const std::string text = RunCommand("unrtf --text '" + document.string() + "'", status);
+    ASSERT_EQ(status, 0) << text;
+    std::set<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.insert(Trim(text.substr(start, end - start)));
+        start = end + 1;
+    }
+
+    // unrtf's text mode leaves out the document's 8-bit (Windows-1252)
+    // characters, so they are left out of the expected lines as well.
+    auto readable = [](const std::string& line) {
+        std::string ascii;
+        for (const char c : line)
+            if (static_cast<unsigned char>(c) < 0x80)
+                ascii += c;
+        return Trim(ascii);
+    };
+    std::size_t checked = 0;
+    for (TSongFile& song : songs) {
+        LoggingVisitor visitor(prefs);
+        song.Output(visitor);
+        for (const std::string& call : visitor.lines) {
+            for (const char* kind : {"Title \"", "LyricLine \""}) {
+                const std::string prefix(kind);
+                if (call.rfind(prefix, 0) != 0)
+                    continue;
+                const std::string expected =
+                    readable(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+                if (expected.empty())
+                    continue;
+                EXPECT_TRUE(lines.count(expected)) << "not read back: " << expected;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100u);
+}
+
+TEST(DemoSongbookTest, ChordProReadsBackAsTheSameSongs)
+{
+    TCXPrefValues prefs = DefaultPrefs();
+    std::vector<TSongFile> songs = DemoSongs(prefs);
+    ScratchFolder temp;
+    const fs::path book = temp.Path() / "demo.cho";
+    Export<TChordProOutput>(songs, prefs, book);
+
+    // One file per song: the export separates them by {ns} lines.
+    std::string bytes = ReadBytes(book);
+    ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+    bytes.erase(0, 3);
+    std::vector<std::string> parts(1);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+        const std::string line = bytes.substr(start, end - start);
+        if (line == "{ns}")
+            parts.emplace_back();
+        else
+            parts.back() += line + "\r\n";
+        start = end + 2;
+    }
+    ASSERT_EQ(parts.size(), songs.size());
+
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const fs::path file = temp.Path() / ("song" + std::to_string(i) + ".cho");
+        WriteBytes(file, "\xEF\xBB\xBF" + parts[i]);
+        TSongFile reread(ToPath(file), prefs);
+        reread.SetPrintChords(songs[i].PrintChords());
+        EXPECT_EQ(Transcript(reread, prefs), Transcript(songs[i], prefs))
+            << EncodeUtf8(songs[i].Path().Text()) << " exported as:\n"
+            << parts[i];
+        EXPECT_EQ(KeptData(reread), KeptData(songs[i])) << EncodeUtf8(songs[i].Path().Text());
+    }
+}
+
+} // namespace
