@@ -30,13 +30,14 @@ public:
         font.setUnderline(logFont.lfUnderline != 0);
         font.setStrikeOut(logFont.lfStrikeOut != 0);
         font.setPixelSize(PixelSize(logFont.lfHeight, device));
-        const QFontMetrics fm(font, device);
-        metrics.ascent = fm.ascent();
-        metrics.descent = fm.descent();
-        metrics.externalLeading = std::max(0, fm.leading());
+        deviceMetrics = QFontMetrics(font, device);
+        metrics.ascent = deviceMetrics.ascent();
+        metrics.descent = deviceMetrics.descent();
+        metrics.externalLeading = std::max(0, deviceMetrics.leading());
     }
 
     QFont font;
+    QFontMetrics deviceMetrics{QFont()};
     TTextMetrics metrics;
 
 private:
@@ -193,8 +194,7 @@ int TQtSurface::TextExtent(std::wstring_view text)
 {
     if (text.empty())
         return 0;
-    const QFontMetrics fm(Font().font, mDevice);
-    return fm.horizontalAdvance(ToQString(text));
+    return Font().deviceMetrics.horizontalAdvance(ToQString(text));
 }
 
 unsigned TQtSurface::SetTextAlign(unsigned align)
@@ -220,8 +220,7 @@ void TQtSurface::TextOut(int x, int y, std::wstring_view text)
     double left = x;
     const unsigned horizontal = mAlign & kAlignHorizontalMask;
     if (horizontal == kAlignRight || horizontal == kAlignCenter) {
-        const QFontMetrics fm(font.font, mDevice);
-        const int advance = fm.horizontalAdvance(qtext);
+        const int advance = font.deviceMetrics.horizontalAdvance(qtext);
         left = horizontal == kAlignRight ? x - advance : x - advance / 2;
     }
     double baseline = y;

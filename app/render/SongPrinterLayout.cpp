@@ -211,8 +211,11 @@ int TSongPrinter::LayOutChordLine(const std::wstring& text, const TLineStyle& st
         if (result != kOutputContinue)
             return abandon(result);
     }
-    if (mPendingChords.empty())
-        return abandon(kOutputContinue);
+    if (mPendingChords.empty()) { // nothing left to stand over the text
+        mPendingLineEnd = false;
+        mY = LayOutPlainLine(text, style, true);
+        return kOutputContinue;
+    }
 
     const int minimumGap = mSurface->DeviceCaps().logPixelsX * Prefs().chordSpacingBetweenMinimumPoints / 72;
     std::deque<TChordSegment>& segments = mPendingChords;
