@@ -40,7 +40,10 @@ TSongPlaintexter::TSongPlaintexter(const TPath& path, std::wstring_view encoding
     Open(path, encoding, false);
 }
 
-TSongPlaintexter::~TSongPlaintexter() = default;
+TSongPlaintexter::~TSongPlaintexter()
+{
+    Flush();
+}
 
 void TSongPlaintexter::Open(const TPath& path, std::wstring_view encoding, bool fromSetting)
 {
@@ -55,10 +58,20 @@ void TSongPlaintexter::Open(const TPath& path, std::wstring_view encoding, bool 
     mFile.Open(path, fileEncoding, TLineEnds::CrLf);
 }
 
+bool TSongPlaintexter::Flush()
+{
+    if (mPending.empty())
+        return true;
+    const bool ok = mFile.IsOpen() && mFile.Write(mPending);
+    mPending.clear();
+    return ok;
+}
+
 bool TSongPlaintexter::Close()
 {
     if (!mFile.IsOpen())
         return false;
+    Flush();
     return mFile.Close();
 }
 
@@ -260,10 +273,11 @@ bool TSongPlaintexter::OutputSongs()
     } catch (...) {
         // What was written so far stays in the file.
         mCurrentSong = nullptr;
+        Flush();
         return false;
     }
     mCurrentSong = nullptr;
-    return !mFile.Failed();
+    return Flush() && !mFile.Failed();
 }
 
 int TSongPlaintexter::OutputTableOfContents()

@@ -71,8 +71,22 @@ public:
     const std::list<TSongFileTOC>& Songs() const { return mSongs; }
 
 protected:
-    bool Write(std::wstring_view text) { return mFile.Write(text); }
-    TTextWriter& File() { return mFile; }
+    // Text is gathered and handed to the file in blocks; a failure shows in
+    // Close() and in the result of OutputSongs.
+    void Write(std::wstring_view text)
+    {
+        mPending.append(text);
+        if (mPending.size() >= kWriteBlock)
+            Flush();
+    }
+    bool Flush();
+    // The file itself, for writers that write bytes of their own; what was
+    // written through Write comes first.
+    TTextWriter& File()
+    {
+        Flush();
+        return mFile;
+    }
     std::list<TSongFileTOC>& SongList() { return mSongs; }
     // The song being written by OutputSongs, else nullptr.
     TSongFileTOC* CurrentSong() const { return mCurrentSong; }
@@ -96,7 +110,10 @@ protected:
 private:
     void Open(const TPath& path, std::wstring_view encoding, bool fromSetting);
 
+    static constexpr std::size_t kWriteBlock = 16384;
+
     std::list<TSongFileTOC> mSongs;
     TSongFileTOC* mCurrentSong = nullptr;
     TTextWriter mFile;
+    std::wstring mPending;
 };
