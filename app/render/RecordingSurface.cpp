@@ -210,7 +210,7 @@ TPen TRecordingSurface::SelectPen(const TPen& pen)
         mPen = pen;
         if (mLogging)
             Write("pen " + std::to_string(pen.style) + " " + std::to_string(pen.width) + " " +
-              ColorText(pen.color));
+                  ColorText(pen.color));
     }
     return previous;
 }
