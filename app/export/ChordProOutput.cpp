@@ -62,14 +62,12 @@ void TChordProOutput::PutTextDirective(std::wstring_view shortName, std::wstring
 void TChordProOutput::FlushPart()
 {
     if (mPartSong) {
-        std::wstring definitions;
+        std::string definitions;
         auto restate = [&](const std::vector<Cantabrix::TChordDef>& defs) {
             for (const Cantabrix::TChordDef& def : defs) {
                 const std::wstring& text = def.DefinitionText();
-                if (mRestatedDefinitions.insert(text).second) {
-                    definitions += text;
-                    definitions += L'\n';
-                }
+                if (mRestatedDefinitions.insert(text).second)
+                    AppendUtf8CrLf(definitions, text + L'\n');
             }
         };
         const Cantabrix::ChordMap& songChords = mPartSong->SongChords();
@@ -79,9 +77,9 @@ void TChordProOutput::FlushPart()
             mPart.insert(std::min(mDefinitionsAt, mPart.size()), definitions);
     }
     if (!mPart.empty())
-        Write(mPart);
+        File().WriteBytes(mPart);
     mPart.clear();
-    mDefinitionsAt = std::wstring::npos;
+    mDefinitionsAt = std::string::npos;
 }
 
 void TChordProOutput::RestateSongData()
@@ -148,7 +146,7 @@ int TChordProOutput::BeginSongBody()
     NoteSong();
     // A song without a title restates its data before its first line.
     RestateSongData();
-    if (mDefinitionsAt == std::wstring::npos)
+    if (mDefinitionsAt == std::string::npos)
         mDefinitionsAt = mPart.size();
     return kOutputContinue;
 }
@@ -280,7 +278,7 @@ int TChordProOutput::NewPhysicalPage()
 bool TChordProOutput::OutputSongs()
 {
     mPart.clear();
-    mDefinitionsAt = std::wstring::npos;
+    mDefinitionsAt = std::string::npos;
     mPartSong = nullptr;
     mRestatedDefinitions.clear();
     mHeadingWritten = false;

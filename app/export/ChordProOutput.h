@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "export/SongPlaintexter.h"
+#include "export/Utf8Text.h"
 
 // Writes a songbook back out as ChordPro, the songs as the reader sees them:
 // transposed, directives in their short forms, chords inline in the lyrics,
@@ -56,7 +57,7 @@ public:
 private:
     // Starts a new output line: ends a row of chords that got no lyric line.
     void BeginLine();
-    void Put(std::wstring_view text) { mPart.append(text); }
+    void Put(std::wstring_view text) { AppendUtf8CrLf(mPart, text); }
     // A directive whose text the reader takes with its leading white space
     // skipped: text that begins with white space is written through {meta},
     // which keeps it.
@@ -68,10 +69,11 @@ private:
     // definitions that are not yet restated.
     void FlushPart();
 
-    // Output of the current song (or of the part since its last {ns}).
-    std::wstring mPart;
+    // Output of the current song (or of the part since its last {ns}), as
+    // the file's bytes.
+    std::string mPart;
     // Where in mPart the chord definitions go: the start of the body.
-    std::size_t mDefinitionsAt = std::wstring::npos;
+    std::size_t mDefinitionsAt = std::string::npos;
     // The song whose part is being gathered, and the definitions already
     // restated for it.
     const TSongFileTOC* mPartSong = nullptr;

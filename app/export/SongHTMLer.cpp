@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "export/Utf8Text.h"
 #include "platform/Version.h"
 #include "render/core/FooterParser.h"
 
@@ -98,7 +99,7 @@ std::wstring TSongHTMLer::Escape(std::wstring_view text)
 
 void TSongHTMLer::Put(std::wstring_view text)
 {
-    mOut.append(text);
+    AppendUtf8CrLf(mOut, text);
     if (mOut.size() >= kFlushSize)
         Flush();
 }
@@ -106,7 +107,7 @@ void TSongHTMLer::Put(std::wstring_view text)
 void TSongHTMLer::Flush()
 {
     if (!mOut.empty())
-        Write(mOut);
+        File().WriteBytes(mOut);
     mOut.clear();
 }
 

@@ -63,5 +63,6 @@ private:
     bool mInSong = false;
     std::wstring mChordRow;
     std::wstring mLyricRow;
-    std::wstring mOut;
+    // UTF-8 bytes not yet handed to the file.
+    std::string mOut;
 };

@@ -12,6 +12,7 @@
 #include "export/QtTextMeasurer.h"
 #include "export/RTFOutput.h"
 #include "export/SongHTMLer.h"
+#include "export/Utf8Text.h"
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
 
@@ -43,6 +44,25 @@ TEST(WriterEscapeTest, HtmlAndRtfTables)
     for (const TEscapeCase& c : kEscapeCases) {
         EXPECT_EQ(TSongHTMLer::Escape(c.text), c.html) << EncodeUtf8(c.text);
         EXPECT_EQ(RTFOutput::Escape(c.text), c.rtf) << EncodeUtf8(c.text);
+    }
+}
+
+TEST(WriterEscapeTest, Utf8BytesAsTheTextModeWritesThem)
+{
+    const std::wstring cases[] = {L"",
+                                  L"plain",
+                                  L"a\nb\n",
+                                  L"\u00E9\u20AC\U0001D11E",
+                                  L"\r\n",
+                                  std::wstring(1, wchar_t(0xD800)) + L"x",
+                                  std::wstring(1, wchar_t(0x110000))};
+    for (const std::wstring& text : cases) {
+        std::wstring crlf;
+        for (const wchar_t c : text)
+            crlf += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+        std::string bytes = "head";
+        AppendUtf8CrLf(bytes, text);
+        EXPECT_EQ(bytes, "head" + EncodeUtf8(crlf)) << EncodeUtf8(text);
     }
 }
 
