@@ -354,6 +354,10 @@ int TSongPrinter::NewSong()
 {
     if (mPageOpen && IsFlowing())
         return kOutputContinue;
+    // When only the contents are printed, nothing follows them: the cell
+    // after them would be a blank page.
+    if (mPageOpen && writingTableOfContents && tableOfContentsOnly)
+        return kOutputContinue;
     return NextCell(kExplicit);
 }
 
