@@ -1,6 +1,7 @@
 // The command-line tool, run as a program on the fixtures in data/cli.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,37 @@ TEST_F(CliTest, ChordTable)
     EXPECT_NE(run.out.find("frets"), std::string::npos);
     EXPECT_NE(run.out.find(" u u"), std::string::npos);
     EXPECT_EQ(Run({"chords", "--ukulele", "--user"}).out, "");
+}
+
+// The bundled examples: every song is listed, and the demo songbook exports
+// without a single reader warning (undefined chord, bad directive).
+TEST_F(CliTest, ExamplesReadCleanly)
+{
+    const std::string script = std::string("\xFF\xFE") + [] {
+        const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                 "[HKEY_CURRENT_USER\\SOFTWARE\\Quillfen\\Cantabrix]\r\n"
+                                 "\"Debug Output Errors\"=\"yes\"\r\n";
+        std::string bytes;
+        for (char c : text) {
+            bytes.push_back(c);
+            bytes.push_back('\0');
+        }
+        return bytes;
+    }();
+    std::ofstream(Out("debug.reg"), std::ios::binary) << script;
+    ASSERT_EQ(Run({"settings", "import", Out("debug.reg")}).status, 0);
+
+    const std::string examples = std::string(CX_SOURCE_DIR) + "/examples";
+    TRun run = Run({"list", "--songs", examples + "/songs"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_GE(std::count(run.out.begin(), run.out.end(), '\n'), 10);
+    EXPECT_NE(run.out.find("Fr\xC3\xA8re Jacques"), std::string::npos); // the UTF-16 file
+
+    run = Run({"export", "--songs", examples + "/songs", "-o", Out("demo.txt"), examples + "/demo.sgb"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_GT(fs::file_size(Out("demo.txt")), 5000u);
 }
 
 } // namespace
