@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -195,6 +196,37 @@ TEST_F(LibraryTest, FolderProblems)
         EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::Unreadable);
         std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::owner_all);
     }
+}
+
+// The main window scans on a worker thread and stops it by raising the flag
+// from its own thread.
+TEST_F(LibraryTest, ThreadStopsScanFromOutside)
+{
+    for (int i = 0; i < 200; ++i)
+        Write("s" + std::to_string(1000 + i) + ".cho",
+              "{title: Song " + std::to_string(1000 + i) + "}\n[C]la\n");
+    std::atomic<bool> abort{false};
+    std::atomic<bool> reached{false};
+    mOptions.abort = &abort;
+    // The scan waits at its twentieth song until the flag is up, so the test
+    // does not depend on how fast either thread runs.
+    mOptions.progress = [&](std::size_t count) {
+        if (count != 20)
+            return;
+        reached = true;
+        while (!abort)
+            std::this_thread::yield();
+    };
+    TSongLibrary library;
+    TLibraryScanResult result;
+    std::thread scan([&] { result = ScanLibrary(mOptions, library); });
+    while (!reached)
+        std::this_thread::yield();
+    abort = true;
+    scan.join();
+    EXPECT_EQ(result.status, TLibraryScanStatus::Aborted);
+    EXPECT_EQ(result.count, 20u);
+    EXPECT_EQ(library.Size(), 20u);
 }
 
 // A symbolic link back to a folder above must not make the walk endless.
