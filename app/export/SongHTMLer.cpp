@@ -242,6 +242,7 @@ int TSongHTMLer::Title(const wchar_t* text)
     if (mInChorus)
         EndOfChorus();
     CloseTable();
+    SuspendTab();
     if (writingTableOfContents) {
         Put(L"<div class=cx_toc_header");
     } else {
@@ -263,6 +264,7 @@ int TSongHTMLer::Title(const wchar_t* text)
     Put(L"</h1>\n");
     if (writingTableOfContents)
         Put(L"</div><div class=cx_toc_contents>");
+    ResumeTab();
     mParagraphStart = true;
     return kOutputContinue;
 }
@@ -409,20 +411,38 @@ int TSongHTMLer::ChordGrids(const TChordSet&)
 int TSongHTMLer::StartOfChorus()
 {
     mInChorus = true;
-    // The open table is closed before the division starts, so that the two
-    // nest.
+    // What is open is closed before the division starts, so that the
+    // elements nest: the table, and a tab block, which goes on inside.
     CloseTable();
+    SuspendTab();
     Put(L"<div class=cx_chorus_all>");
-    OpenTable();
+    // Tab lines carry no chords: inside a tab no chord table is opened.
+    if (!mInTab)
+        OpenTable();
+    ResumeTab();
     return kOutputContinue;
 }
 
 int TSongHTMLer::EndOfChorus()
 {
     CloseTable();
+    SuspendTab();
     Put(L"</div>");
     mInChorus = false;
+    ResumeTab();
     return kOutputContinue;
+}
+
+void TSongHTMLer::SuspendTab()
+{
+    if (mInTab)
+        Put(L"</pre>");
+}
+
+void TSongHTMLer::ResumeTab()
+{
+    if (mInTab)
+        Put(L"<pre class=cx_tab>");
 }
 
 int TSongHTMLer::StartOfTab()

@@ -54,6 +54,10 @@ private:
     void WriteFooter();
     void OpenTable();
     void CloseTable();
+    // A tab block stays the innermost element: it is closed around the start
+    // and end of other divisions and opened again inside them.
+    void SuspendTab();
+    void ResumeTab();
 
     bool mInTable = false;
     bool mInChorus = false;

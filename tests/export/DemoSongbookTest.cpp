@@ -160,6 +160,42 @@ TEST(DemoSongbookTest, HtmlParsesWithoutErrors)
     }
 }
 
+// Songs the reader accepts but that nest badly: no title, a title inside a
+// chorus, a directive that cuts a line of chords short, a chorus and a tab
+// crossing, a row of chords at the very end, and a song whose file is gone.
+TEST(DemoSongbookTest, BadlyNestedSongsStillMakeWellFormedDocuments)
+{
+    if (!HaveProgram("xmllint") || !HaveProgram("unrtf"))
+        GTEST_SKIP() << "xmllint or unrtf is not installed";
+    ScratchFolder temp;
+    const std::string texts[] = {
+        "[G]abc {c: cut} rest\n{soc}\nplain in chorus\n[C]x\n{title: Late title}\n[G][C]\n",
+        "{title: B}\n{sot}\n{soc}\n|-0-|\n{eot}\n{eoc}\n{eoc}\n[G{]brace\n",
+        "{title: C}\n[G] [C]\n",
+    };
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.printTableOfContents = true;
+    std::vector<TSongFile> songs;
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const fs::path file = temp.Path() / ("song" + std::to_string(i) + ".cho");
+        WriteBytes(file, texts[i]);
+        songs.emplace_back(ToPath(file), prefs);
+    }
+    songs.emplace_back(ToPath(temp.Path() / "gone.cho"), prefs);
+
+    const fs::path page = temp.Path() / "bad.html";
+    Export<TSongHTMLer>(songs, prefs, page);
+    int status = 0;
+    EXPECT_EQ(RunCommand("xmllint --html --noout '" + page.string() + "'", status), "");
+
+    const fs::path document = temp.Path() / "bad.rtf";
+    Export<RTFOutput>(songs, prefs, document, TTextMeasurerFactory(&MakeScreenTextMeasurer));
+    const std::string text = RunCommand("unrtf --text '" + document.string() + "'", status);
+    EXPECT_EQ(status, 0) << text;
+    for (const char* line : {"Late title", "G{ ", "brace", "|-0-|"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 TEST(DemoSongbookTest, UnrtfReadsEveryTitleAndLyricLine)
 {
     if (!HaveProgram("unrtf"))
