@@ -65,6 +65,23 @@ std::size_t TSongLibrary::Insert(const TSongFile& song, const TCXPrefValues& pre
     return Insert(std::move(entry));
 }
 
+void TSongLibrary::InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries)
+{
+    for (std::unique_ptr<TLibraryEntry>& entry : entries)
+        if (entry->sortKey.empty() && !entry->sortTitle.empty())
+            entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
+    auto less = [](const std::unique_ptr<TLibraryEntry>& a, const std::unique_ptr<TLibraryEntry>& b) {
+        return a->sortKey < b->sortKey;
+    };
+    // Stable throughout: equal titles keep the list's entries first, then the
+    // new ones in the order given.
+    std::stable_sort(entries.begin(), entries.end(), less);
+    const std::ptrdiff_t old = static_cast<std::ptrdiff_t>(mEntries.size());
+    mEntries.insert(mEntries.end(), std::make_move_iterator(entries.begin()),
+                    std::make_move_iterator(entries.end()));
+    std::inplace_merge(mEntries.begin(), mEntries.begin() + old, mEntries.end(), less);
+}
+
 std::optional<std::size_t> TSongLibrary::FindByFileName(std::wstring_view fileName) const
 {
     for (std::size_t i = 0; i < mEntries.size(); ++i)
@@ -122,26 +139,32 @@ public:
         if (!mVisited.insert({folderStatus.st_dev, folderStatus.st_ino}).second)
             return true;
 
-        std::vector<std::string> names;
+        // Names with the kind the folder reports, when it reports one.
+        std::vector<std::pair<std::string, unsigned char>> names;
         {
             DIR* dir = ::opendir(folder.c_str());
             if (!dir)
                 return false;
             while (const dirent* entry = ::readdir(dir))
                 if (entry->d_name[0] != '.')
-                    names.emplace_back(entry->d_name);
+                    names.emplace_back(entry->d_name, entry->d_type);
             ::closedir(dir);
         }
         std::sort(names.begin(), names.end());
 
-        for (const std::string& name : names) {
+        for (const auto& [name, type] : names) {
             if (Aborted())
                 break;
             const std::string path = folder + "/" + name;
-            struct stat status;
-            if (::stat(path.c_str(), &status) != 0)
-                continue;
-            if (S_ISDIR(status.st_mode)) {
+            bool isFolder = type == DT_DIR;
+            if (type != DT_REG && type != DT_DIR) {
+                // Unknown kind or a symbolic link: ask for the attributes.
+                struct stat status;
+                if (::stat(path.c_str(), &status) != 0)
+                    continue;
+                isFolder = S_ISDIR(status.st_mode);
+            }
+            if (isFolder) {
                 if (mOptions.recurse)
                     Walk(path);
                 continue;
@@ -152,10 +175,14 @@ public:
             if (entry->song.Title().empty())
                 continue;
             entry->MakeTexts(*mOptions.prefs);
-            const std::size_t index = mLibrary.Insert(std::move(entry));
             ++mResult.count;
-            if (mOptions.added)
+            if (mOptions.added) {
+                const std::size_t index = mLibrary.Insert(std::move(entry));
                 mOptions.added(mLibrary[index], index);
+            } else {
+                // Nobody watches the list grow: order it once at the end.
+                mPending.push_back(std::move(entry));
+            }
             if (mResult.count % 10 == 0 && mOptions.progress)
                 mOptions.progress(mResult.count);
         }
@@ -169,6 +196,11 @@ private:
     TSongLibrary& mLibrary;
     TLibraryScanResult& mResult;
     std::set<std::pair<dev_t, ino_t>> mVisited;
+    std::vector<std::unique_ptr<TLibraryEntry>> mPending;
+
+public:
+    // Puts the songs read so far into the library, whatever ended the walk.
+    void Finish() { mLibrary.InsertAll(std::move(mPending)); }
 };
 
 } // namespace
@@ -194,24 +226,27 @@ TLibraryScanResult ScanLibrary(const TLibraryScanOptions& options, TSongLibrary&
     }
 
     TScanner scanner(options, library, result);
+    bool readable = true;
     try {
-        if (!scanner.Walk(folder)) {
+        readable = scanner.Walk(folder);
+        if (!readable) {
             result.status = TLibraryScanStatus::Unreadable;
             result.error = std::strerror(errno);
-            if (options.progress)
-                options.progress(0);
-            return result;
+        } else {
+            result.lastPath.clear();
         }
-        result.lastPath.clear();
     } catch (const std::exception& error) {
         result.status = TLibraryScanStatus::Failed;
         result.error = error.what();
-        return result;
     } catch (...) {
         result.status = TLibraryScanStatus::Failed;
         result.error = "unknown error";
-        return result;
     }
+    scanner.Finish();
+    if (!readable && options.progress)
+        options.progress(0);
+    if (result.status != TLibraryScanStatus::Ok)
+        return result;
     if (scanner.Aborted())
         result.status = TLibraryScanStatus::Aborted;
     return result;

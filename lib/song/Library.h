@@ -60,6 +60,9 @@ public:
     std::size_t Insert(std::unique_ptr<TLibraryEntry> entry);
     // The same for a copy of the song, with its texts made from the settings.
     std::size_t Insert(const TSongFile& song, const TCXPrefValues& prefs);
+    // Inserts many entries at once, with the same result as inserting them one
+    // by one in the order given, without moving the list once per entry.
+    void InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries);
     void Clear() { mEntries.clear(); }
 
     std::size_t Size() const { return mEntries.size(); }

@@ -108,6 +108,20 @@ TEST_F(LibraryTest, InsertionIsStable)
         inserted.Insert(library[i].song, mPrefs);
     EXPECT_EQ(Titles(inserted),
               (std::vector<std::wstring>{L"Alpha", L"Same!", L"SAME", L"same", L"Same (one)"}));
+
+    // Many at once, onto a list that already holds some, as one by one: the
+    // entries already listed come first among equals.
+    TSongLibrary merged;
+    merged.Insert(library[3].song, mPrefs);
+    merged.Insert(library[1].song, mPrefs);
+    std::vector<std::unique_ptr<TLibraryEntry>> more;
+    for (std::size_t i = library.Size(); i-- > 0;) {
+        more.push_back(std::make_unique<TLibraryEntry>(library[i].song));
+        more.back()->MakeTexts(mPrefs);
+    }
+    merged.InsertAll(std::move(more));
+    EXPECT_EQ(Titles(merged), (std::vector<std::wstring>{L"Alpha", L"Same!", L"same", L"Same!", L"SAME",
+                                                         L"same", L"Same (one)"}));
 }
 
 TEST_F(LibraryTest, SortByColumnKeepsEqualRowsInOrder)
