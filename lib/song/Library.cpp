@@ -129,6 +129,9 @@ public:
 
     bool Aborted() const { return mOptions.abort && mOptions.abort->load(std::memory_order_relaxed); }
 
+    // Puts the songs read so far into the library, whatever ended the walk.
+    void Finish() { mLibrary.InsertAll(std::move(mPending)); }
+
     // False when the folder could not be opened.
     bool Walk(const std::string& folder)
     {
@@ -197,10 +200,6 @@ private:
     TLibraryScanResult& mResult;
     std::set<std::pair<dev_t, ino_t>> mVisited;
     std::vector<std::unique_ptr<TLibraryEntry>> mPending;
-
-public:
-    // Puts the songs read so far into the library, whatever ended the walk.
-    void Finish() { mLibrary.InsertAll(std::move(mPending)); }
 };
 
 } // namespace
