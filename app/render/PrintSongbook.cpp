@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 
 #include "platform/Version.h"
+#include "render/MeasureCacheSurface.h"
 #include "render/QtSurface.h"
 #include "render/SongPrinter.h"
 
@@ -29,6 +30,8 @@ TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
         result.error = "cannot draw on the output device";
         return result;
     }
+    // The counting pass and the printed pages measure the same lines.
+    TMeasureCacheSurface measured(surface);
     TSongPrinter printer(prefs);
     for (const TSongFile& song : songs)
         printer.AddSong(song);
@@ -39,19 +42,19 @@ TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
     TPrintInfo info;
     info.fromPage = request.fromPage;
     info.toPage = request.toPage;
-    if (printer.BeginDocument(&surface, &info) == 0) {
+    if (printer.BeginDocument(&measured, &info) == 0) {
         result.error = "cannot begin the document";
         return result;
     }
-    result.totalPages = printer.CountPages(&surface, &info);
+    result.totalPages = printer.CountPages(&measured, &info);
     if (request.fromPage > std::uint32_t(result.totalPages)) {
-        printer.EndDocument(&surface, &info);
+        printer.EndDocument(&measured, &info);
         result.error = "the songbook has only " + std::to_string(result.totalPages) +
                        (result.totalPages == 1 ? " page" : " pages");
         return result;
     }
-    printer.RenderPages(&surface, &info);
-    printer.EndDocument(&surface, &info);
+    printer.RenderPages(&measured, &info);
+    printer.EndDocument(&measured, &info);
     result.ok = true;
     return result;
 }
