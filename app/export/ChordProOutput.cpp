@@ -21,6 +21,19 @@ void TChordProOutput::AddSong(const TSongFile& song)
     SongList().back().SetAutoSpace(false);
 }
 
+void TChordProOutput::Put(std::wstring_view text)
+{
+    if (mAtFileStart && !text.empty()) {
+        // The reader keeps a file's byte-order mark as the first character
+        // of a song's text. The mark this file starts with reads back as
+        // that character, so it is not written a second time.
+        if (text.front() == L'\uFEFF')
+            text.remove_prefix(1);
+        mAtFileStart = false;
+    }
+    AppendUtf8CrLf(mPart, text);
+}
+
 void TChordProOutput::NoteSong()
 {
     const TSongFileTOC* song = CurrentSong();
@@ -278,6 +291,7 @@ int TChordProOutput::NewPhysicalPage()
 bool TChordProOutput::OutputSongs()
 {
     mPart.clear();
+    mAtFileStart = true;
     mDefinitionsAt = std::string::npos;
     mPartSong = nullptr;
     mRestatedDefinitions.clear();

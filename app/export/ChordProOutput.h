@@ -57,7 +57,7 @@ public:
 private:
     // Starts a new output line: ends a row of chords that got no lyric line.
     void BeginLine();
-    void Put(std::wstring_view text) { AppendUtf8CrLf(mPart, text); }
+    void Put(std::wstring_view text);
     // A directive whose text the reader takes with its leading white space
     // skipped: text that begins with white space is written through {meta},
     // which keeps it.
@@ -80,6 +80,8 @@ private:
     std::set<std::wstring> mRestatedDefinitions;
     // Set by the first Title of a song (or part), which restates its data.
     bool mHeadingWritten = false;
+    // Nothing has been written yet: the file's byte-order mark comes first.
+    bool mAtFileStart = true;
     // Chords of the current line were written and the line is not ended.
     bool mLineOpen = false;
     // EndChordRow came for the open line.

@@ -258,12 +258,13 @@ TEST(DemoSongbookTest, ChordProReadsBackAsTheSameSongs)
     const fs::path book = temp.Path() / "demo.cho";
     Export<TChordProOutput>(songs, prefs, book);
 
-    // One file per song: the export separates them by {ns} lines.
-    std::string bytes = ReadBytes(book);
+    // One file per song: the export separates them by {ns} lines. The first
+    // keeps the file's byte-order mark; the others are UTF-8 without one,
+    // which "Song Encoding" reads as UTF-8.
+    const std::string bytes = ReadBytes(book);
     ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
-    bytes.erase(0, 3);
-    std::vector<std::string> parts(1);
-    std::size_t start = 0;
+    std::vector<std::string> parts(1, "\xEF\xBB\xBF");
+    std::size_t start = 3;
     while (start < bytes.size()) {
         std::size_t end = bytes.find("\r\n", start);
         ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
@@ -278,7 +279,7 @@ TEST(DemoSongbookTest, ChordProReadsBackAsTheSameSongs)
 
     for (std::size_t i = 0; i < songs.size(); ++i) {
         const fs::path file = temp.Path() / ("song" + std::to_string(i) + ".cho");
-        WriteBytes(file, "\xEF\xBB\xBF" + parts[i]);
+        WriteBytes(file, parts[i]);
         TSongFile reread(ToPath(file), prefs);
         reread.SetPrintChords(songs[i].PrintChords());
         EXPECT_EQ(Transcript(reread, prefs), Transcript(songs[i], prefs))
