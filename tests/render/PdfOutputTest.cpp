@@ -43,7 +43,8 @@ std::string Shell(const std::string& command, int* status = nullptr)
 bool HavePoppler()
 {
     return std::system("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
-                       "command -v pdffonts >/dev/null && command -v pdftoppm >/dev/null") == 0;
+                       "command -v pdffonts >/dev/null && command -v pdftoppm >/dev/null && "
+                       "command -v pdfimages >/dev/null") == 0;
 }
 
 // Runs of white space become one blank; ends trimmed.
@@ -284,6 +285,35 @@ TEST_F(PdfExport, PageRangeAndContentsOnly)
     const TPrintResult unwritable = WritePdf(songs, prefs, folder + "/missing/x.pdf", QPageSize::A4);
     EXPECT_FALSE(unwritable.ok);
     EXPECT_NE(unwritable.error.find("cannot write"), std::string::npos);
+}
+
+TEST_F(PdfExport, TiffWatermarkOnEveryPage)
+{
+    // Any picture Qt reads will do, TIFF included (through the image format
+    // plugins); one on each sheet, none drawn by the counting pass.
+    const std::string tiff = folder + "/mark.tif";
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(tiff), "TIFF"));
+    TCXPrefValues prefs = DemoPrefs();
+    prefs.watermark = DecodeUtf8(tiff);
+    prefs.watermarkXMm = -20;
+    prefs.watermarkYMm = 10;
+    prefs.watermarkWMm = 40;
+    prefs.watermarkHMm = 20;
+    const std::string pdf = folder + "/mark.pdf";
+    const TPrintResult result = WritePdf(DemoSongs(prefs), prefs, pdf, QPageSize::A4);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::vector<std::string> list = Lines(Shell("pdfimages -list '" + pdf + "' 2>/dev/null"));
+    ASSERT_GT(list.size(), 2u);
+    std::vector<int> pages;
+    for (std::size_t i = 2; i < list.size(); ++i)
+        if (!list[i].empty())
+            pages.push_back(std::atoi(list[i].c_str()));
+    std::vector<int> expected;
+    for (int page = 1; page <= result.totalPages; ++page)
+        expected.push_back(page);
+    EXPECT_EQ(pages, expected);
 }
 
 // --- Reference pictures ---
