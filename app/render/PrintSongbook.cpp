@@ -4,9 +4,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <QFile>
 #include <QMarginsF>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include "platform/Version.h"
 #include "render/MeasureCacheSurface.h"
@@ -24,6 +24,10 @@ TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
                            QPaintDevice& device, const TPrintRequest& request)
 {
     TPrintResult result;
+    if (request.toPage < request.fromPage) {
+        result.error = "the page range is empty";
+        return result;
+    }
     TQtSurface surface(device);
     if (!surface.IsActive()) {
         result.deviceFailed = true;
@@ -101,10 +105,21 @@ bool PaperFromName(std::string_view name, QPageSize::PageSizeId& paper)
 TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
                       const std::string& utf8Path, QPageSize::PageSizeId paper, const TPrintRequest& request)
 {
-    const QString path = QString::fromStdString(utf8Path);
     TPrintResult result;
+    if (request.toPage < request.fromPage) {
+        result.error = "the page range is empty";
+        return result;
+    }
+    // The file is written beside its place and takes it only when complete,
+    // so a failed export leaves an existing file as it was.
+    QSaveFile file(QString::fromStdString(utf8Path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.deviceFailed = true;
+        result.error = "cannot write " + utf8Path + ": " + file.errorString().toStdString();
+        return result;
+    }
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&file);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Cantabrix ") + QString::fromStdWString(VersionText()));
         writer.setPageLayout(QPageLayout(QPageSize(paper), DefaultOrientation(prefs), QMarginsF(0, 0, 0, 0)));
@@ -112,7 +127,13 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
     }
     if (result.deviceFailed)
         result.error = "cannot write " + utf8Path;
-    else if (!result.ok)
-        QFile::remove(path); // a file holding no requested page helps nobody
+    if (!result.ok) {
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.ok = false;
+        result.error = "cannot write " + utf8Path + ": " + file.errorString().toStdString();
+    }
     return result;
 }

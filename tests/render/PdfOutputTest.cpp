@@ -276,11 +276,18 @@ TEST_F(PdfExport, PageRangeAndContentsOnly)
     EXPECT_NE(text.find("Amazing Grace, John Newton ... 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("How sweet the sound"), std::string::npos);
 
-    // A range beyond the book writes no file.
+    // A range beyond the book, or an empty one, fails and leaves the file
+    // that was there.
+    const auto size = std::filesystem::file_size(pdf);
     range.fromPage = range.toPage = 100;
     const TPrintResult beyond = WritePdf(songs, prefs, pdf, QPageSize::A4, range);
     EXPECT_FALSE(beyond.ok);
-    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(beyond.error, "the songbook has only " + std::to_string(result.totalPages) + " pages");
+    range.fromPage = 3;
+    range.toPage = 2;
+    EXPECT_FALSE(WritePdf(songs, prefs, pdf, QPageSize::A4, range).ok);
+    EXPECT_EQ(std::filesystem::file_size(pdf), size);
+    EXPECT_EQ(PageCount(pdf), 1);
     // An unwritable path fails with a reason.
     const TPrintResult unwritable = WritePdf(songs, prefs, folder + "/missing/x.pdf", QPageSize::A4);
     EXPECT_FALSE(unwritable.ok);
