@@ -29,6 +29,11 @@ int RunList(TArgs& args)
             continue;
         if (taken > 0)
             return taken;
+        // "cantabrix list DIR" is the short form of "--songs DIR".
+        if (args.Peek().rfind("-", 0) != 0 && folder.folder.empty()) {
+            folder.folder = args.Take();
+            continue;
+        }
         return UsageError("list: unknown option '" + args.Peek() + "'");
     }
 

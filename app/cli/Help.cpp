@@ -12,7 +12,7 @@ void PrintHelp()
                "\"Song Encoding\", \"Reorder Titles A An The\" and every other setting).\n"
                "\n"
                "Commands:\n"
-               "  list [--songs DIR] [--recurse | --no-recurse]\n"
+               "  list [--songs DIR | DIR] [--recurse | --no-recurse]\n"
                "      Prints the song library as the song list shows it, one song per line:\n"
                "      display title, key, artists and file path, separated by tabs, in list\n"
                "      order. Files whose name begins with \".\" and files without a title are\n"

@@ -83,6 +83,12 @@ TEST_F(CliTest, ListShowsTheSongListInOrder)
                            kSongs + "/b.cho\n");
     EXPECT_EQ(run.err, "");
 
+    // The folder may also be named on its own.
+    const std::string listed = run.out;
+    run = Run({"list", kSongs});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, listed);
+
     run = Run({"list", "--recurse", "--songs=" + kSongs});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Aardvark\t\t\t" + kSongs +
@@ -148,6 +154,7 @@ TEST_F(CliTest, ExitStatusAndMessages)
         {{"list", "--bogus"}, 2, "unknown option '--bogus'"},
         {{"list", "--songs"}, 2, "--songs needs a folder"},
         {{"list", "--songs", Out("nowhere")}, 1, "songs folder not found"},
+        {{"list", kSongs, kSongs}, 2, "unknown option"},
         {{"export", "--format", "bogus", "-o", Out("x"), book}, 2, "unknown format 'bogus'"},
         {{"export", "--songs", kSongs, book}, 2, "no output file"},
         {{"export", "-o", Out("x")}, 2, "no songbook or song file"},
