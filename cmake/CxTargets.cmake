@@ -14,19 +14,34 @@ function(cx_add_library name)
   endif()
 endfunction()
 
-# cx_add_test_folder(FOLDER DEPS...): every *.cpp of tests/FOLDER forms one
-# GoogleTest executable cx_test_FOLDER.
+# cx_add_test_folder(FOLDER DEPS... [LABELS label filter ...]): every *.cpp
+# of tests/FOLDER forms one GoogleTest executable cx_test_FOLDER. Each LABELS
+# pair gives the tests matching a GoogleTest filter a ctest label of their own
+# (for example the PDF and reference-picture checks), so they can be run or
+# left out with ctest -L / -LE.
 function(cx_add_test_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 _cx "" "" "LABELS")
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
   add_executable(cx_test_${folder} ${_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
-  target_link_libraries(cx_test_${folder} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
+  target_link_libraries(cx_test_${folder} PRIVATE ${_cx_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock Threads::Threads)
   target_compile_definitions(cx_test_${folder} PRIVATE
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     CX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(cx_test_${folder} DISCOVERY_TIMEOUT 60
+  set(_rest "")
+  while(_cx_LABELS)
+    list(POP_FRONT _cx_LABELS _label _filter)
+    gtest_discover_tests(cx_test_${folder} DISCOVERY_TIMEOUT 60 TEST_FILTER "${_filter}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${_label}")
+    string(APPEND _rest ":${_filter}")
+  endwhile()
+  if(_rest)
+    string(SUBSTRING "${_rest}" 1 -1 _rest)
+    set(_rest TEST_FILTER "-${_rest}")
+  endif()
+  gtest_discover_tests(cx_test_${folder} DISCOVERY_TIMEOUT 60 ${_rest}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
