@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <string>
 
 #include "chords/CXChords.h"
@@ -21,28 +22,53 @@
 #include "song/SongOutput.h"
 #include "song/TextUtil.h"
 
+namespace {
+// The long forms, with lengths the compiler knows.
+constexpr std::wstring_view kSubtitleForm = L"subtitle";
+constexpr std::wstring_view kStartOfChorusForm = L"start_of_chorus";
+constexpr std::wstring_view kEndOfChorusForm = L"end_of_chorus";
+constexpr std::wstring_view kStartOfTabForm = L"start_of_tab";
+constexpr std::wstring_view kEndOfTabForm = L"end_of_tab";
+constexpr std::wstring_view kColumnBreakForm = L"column_break";
+constexpr std::wstring_view kCommentForm = L"comment";
+constexpr std::wstring_view kArtistForm = L"artist";
+constexpr std::wstring_view kCopyrightForm = L"copyright";
+constexpr std::wstring_view kGuitarCommentForm = L"guitar_comment";
+constexpr std::wstring_view kTitleForm = L"title";
+constexpr std::wstring_view kNewSongForm = L"new_song";
+constexpr std::wstring_view kNewPhysicalPageForm = L"new_physical_page";
+constexpr std::wstring_view kNewPageForm = L"new_page";
+constexpr std::wstring_view kDataForm = L"data_";
+constexpr std::wstring_view kFooterForm = L"footer";
+constexpr std::wstring_view kDefineForm = L"define";
+constexpr std::wstring_view kKeyForm = L"key";
+constexpr std::wstring_view kCapoForm = L"capo";
+constexpr std::wstring_view kMetaForm = L"meta";
+constexpr std::wstring_view kImageForm = L"image";
+} // namespace
+
 namespace SongDirective {
-const wchar_t* const kSubtitle = L"subtitle";
-const wchar_t* const kStartOfChorus = L"start_of_chorus";
-const wchar_t* const kEndOfChorus = L"end_of_chorus";
-const wchar_t* const kStartOfTab = L"start_of_tab";
-const wchar_t* const kEndOfTab = L"end_of_tab";
-const wchar_t* const kColumnBreak = L"column_break";
-const wchar_t* const kComment = L"comment";
-const wchar_t* const kArtist = L"artist";
-const wchar_t* const kCopyright = L"copyright";
-const wchar_t* const kGuitarComment = L"guitar_comment";
-const wchar_t* const kTitle = L"title";
-const wchar_t* const kNewSong = L"new_song";
-const wchar_t* const kNewPhysicalPage = L"new_physical_page";
-const wchar_t* const kNewPage = L"new_page";
-const wchar_t* const kData = L"data_";
-const wchar_t* const kFooter = L"footer";
-const wchar_t* const kDefine = L"define";
-const wchar_t* const kKey = L"key";
-const wchar_t* const kCapo = L"capo";
-const wchar_t* const kMeta = L"meta";
-const wchar_t* const kImage = L"image";
+const wchar_t* const kSubtitle = kSubtitleForm.data();
+const wchar_t* const kStartOfChorus = kStartOfChorusForm.data();
+const wchar_t* const kEndOfChorus = kEndOfChorusForm.data();
+const wchar_t* const kStartOfTab = kStartOfTabForm.data();
+const wchar_t* const kEndOfTab = kEndOfTabForm.data();
+const wchar_t* const kColumnBreak = kColumnBreakForm.data();
+const wchar_t* const kComment = kCommentForm.data();
+const wchar_t* const kArtist = kArtistForm.data();
+const wchar_t* const kCopyright = kCopyrightForm.data();
+const wchar_t* const kGuitarComment = kGuitarCommentForm.data();
+const wchar_t* const kTitle = kTitleForm.data();
+const wchar_t* const kNewSong = kNewSongForm.data();
+const wchar_t* const kNewPhysicalPage = kNewPhysicalPageForm.data();
+const wchar_t* const kNewPage = kNewPageForm.data();
+const wchar_t* const kData = kDataForm.data();
+const wchar_t* const kFooter = kFooterForm.data();
+const wchar_t* const kDefine = kDefineForm.data();
+const wchar_t* const kKey = kKeyForm.data();
+const wchar_t* const kCapo = kCapoForm.data();
+const wchar_t* const kMeta = kMetaForm.data();
+const wchar_t* const kImage = kImageForm.data();
 } // namespace SongDirective
 
 namespace {
@@ -57,7 +83,11 @@ using TValue = std::optional<std::wstring_view>;
 constexpr std::size_t kDirectiveBufferSize = 2048;
 // Names are compared with the long forms over at most this many characters.
 constexpr std::size_t kMatchLength = 10;
-constexpr std::wstring_view kNameSeparators = L"{:}\n";
+// Names end at "{", ":", "}" or a line feed.
+bool IsNameSeparator(wchar_t c)
+{
+    return c == L'{' || c == L':' || c == L'}' || c == L'\n';
+}
 
 // The name matches when its first n characters (n = its length, at most 10)
 // equal those of the long form followed by NULs: "s", "sub" and "subtitle"
@@ -77,52 +107,52 @@ bool MatchesLongForm(std::wstring_view name, std::wstring_view longForm)
 // name matches, or nullptr.
 const wchar_t* Classify(std::wstring_view name)
 {
-    auto is = [&](const wchar_t* longForm, std::wstring_view short1 = {}, std::wstring_view short2 = {}) {
+    auto is = [&](std::wstring_view longForm, std::wstring_view short1 = {}, std::wstring_view short2 = {}) {
         return MatchesLongForm(name, longForm) || (!short1.empty() && name == short1) ||
                (!short2.empty() && name == short2);
     };
-    if (is(kSubtitle, L"su", L"st"))
+    if (is(kSubtitleForm, L"su", L"st"))
         return kSubtitle;
-    if (is(kStartOfChorus, L"soc"))
+    if (is(kStartOfChorusForm, L"soc"))
         return kStartOfChorus;
-    if (is(kEndOfChorus, L"eoc"))
+    if (is(kEndOfChorusForm, L"eoc"))
         return kEndOfChorus;
-    if (is(kStartOfTab, L"sot"))
+    if (is(kStartOfTabForm, L"sot"))
         return kStartOfTab;
-    if (is(kEndOfTab, L"eot"))
+    if (is(kEndOfTabForm, L"eot"))
         return kEndOfTab;
     // "c" is a comment, so the long form is not tried for one character.
-    if ((name.size() > 1 && MatchesLongForm(name, kColumnBreak)) || name == L"colb")
+    if ((name.size() > 1 && MatchesLongForm(name, kColumnBreakForm)) || name == L"colb")
         return kColumnBreak;
-    if (is(kComment, L"c"))
+    if (is(kCommentForm, L"c"))
         return kComment;
-    if (is(kArtist))
+    if (is(kArtistForm))
         return kArtist;
-    if (is(kCopyright))
+    if (is(kCopyrightForm))
         return kCopyright;
-    if (is(kGuitarComment, L"gc"))
+    if (is(kGuitarCommentForm, L"gc"))
         return kGuitarComment;
-    if (is(kTitle, L"t"))
+    if (is(kTitleForm, L"t"))
         return kTitle;
-    if (is(kNewSong, L"ns"))
+    if (is(kNewSongForm, L"ns"))
         return kNewSong;
-    if (is(kNewPhysicalPage, L"npp"))
+    if (is(kNewPhysicalPageForm, L"npp"))
         return kNewPhysicalPage;
-    if (is(kNewPage, L"np"))
+    if (is(kNewPageForm, L"np"))
         return kNewPage;
     if (name.starts_with(L"data_") || name.starts_with(L"d_"))
         return kData;
-    if (is(kFooter, L"f"))
+    if (is(kFooterForm, L"f"))
         return kFooter;
     if (name.starts_with(L"def"))
         return kDefine;
     if (name.starts_with(L"key") || name == L"k")
         return kKey;
-    if (name == kCapo)
+    if (name == kCapoForm)
         return kCapo;
-    if (name == kMeta)
+    if (name == kMetaForm)
         return kMeta;
-    if (name == kImage)
+    if (name == kImageForm)
         return kImage;
     return nullptr;
 }
@@ -139,19 +169,32 @@ long ParseLong(const std::wstring& text)
 int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool& inTab, bool& bodyNotStarted,
                                bool printChords)
 {
-    // Longer directive texts are cut to the handler's buffer.
-    const std::wstring_view text = fullText.substr(0, kDirectiveBufferSize - 1);
+    // The handler's buffer: longer directive texts are cut. Every text handed
+    // to the visitor runs to the end of the directive, so the NUL after the
+    // copy ends them all.
+    wchar_t buffer[kDirectiveBufferSize];
+    const std::size_t size = std::min(fullText.size(), kDirectiveBufferSize - 1);
+    std::wmemcpy(buffer, fullText.data(), size);
+    buffer[size] = L'\0';
+    const std::wstring_view text(buffer, size);
     mLastDirective = nullptr;
 
-    const std::size_t nameStart = text.find_first_not_of(kNameSeparators);
-    if (nameStart == std::wstring_view::npos)
+    std::size_t nameStart = 0;
+    while (nameStart < size && IsNameSeparator(text[nameStart]))
+        ++nameStart;
+    if (nameStart == size)
         return WarnLimited(L"Invalid Directive : []");
-    const std::size_t nameEnd = text.find_first_of(kNameSeparators, nameStart);
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < size && !IsNameSeparator(text[nameEnd]))
+        ++nameEnd;
     const std::wstring_view nameAsWritten = text.substr(nameStart, nameEnd - nameStart);
     TValue value;
-    if (nameEnd != std::wstring_view::npos && nameEnd + 1 < text.size())
+    if (nameEnd + 1 < size)
         value = text.substr(nameEnd + 1);
-    const std::wstring name = Lower(nameAsWritten);
+    wchar_t lowerBuffer[kDirectiveBufferSize];
+    for (std::size_t i = 0; i < nameAsWritten.size(); ++i)
+        lowerBuffer[i] = SongText::LowerChar(nameAsWritten[i]);
+    const std::wstring_view name(lowerBuffer, nameAsWritten.size());
 
     TSongOutput& out = *mOutput;
     auto beginBody = [&]() {
@@ -163,7 +206,7 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
 
     const wchar_t* const directive = Classify(name);
     if (!directive)
-        return WarnLimited(L"Invalid Directive : [" + name + L"]");
+        return WarnLimited(L"Invalid Directive : [" + std::wstring(name) + L"]");
     mLastDirective = directive;
 
     if (directive == kSubtitle)
@@ -205,21 +248,21 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
     if (directive == kComment) {
         if (const int r = beginBody(); r != kOutputContinue)
             return r;
-        return value ? out.Comment(std::wstring(*value).c_str()) : kOutputContinue;
+        return value ? out.Comment(value->data()) : kOutputContinue;
     }
     if (directive == kArtist)
-        return out.Artist(std::wstring(TrimLeft(value.value_or(L""))).c_str());
+        return out.Artist(TrimLeft(value.value_or(L"")).data());
     if (directive == kCopyright)
-        return out.Copyright(std::wstring(TrimLeft(value.value_or(L""))).c_str());
+        return out.Copyright(TrimLeft(value.value_or(L"")).data());
     if (directive == kGuitarComment) {
         if (!printChords)
             return kOutputContinue;
         if (const int r = beginBody(); r != kOutputContinue)
             return r;
-        return value ? out.GuitarComment(std::wstring(*value).c_str()) : kOutputContinue;
+        return value ? out.GuitarComment(value->data()) : kOutputContinue;
     }
     if (directive == kTitle)
-        return out.Title(std::wstring(TrimLeft(value.value_or(L""))).c_str());
+        return out.Title(TrimLeft(value.value_or(L"")).data());
     if (directive == kNewSong) {
         if (mPrintChords && mPrintGrids)
             out.ChordGrids(mUsedChords);
@@ -231,7 +274,7 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
     if (directive == kNewPage)
         return out.NewPage();
     if (directive == kData) {
-        const std::wstring key = name.substr(name.find(L'_') + 1);
+        const std::wstring key(name.substr(name.find(L'_') + 1));
         if (key.empty())
             return WarnLimited(L"Invalid data key");
         if (value)
@@ -267,7 +310,7 @@ int TSongFile::SubtitleDirective(TValue value)
     const std::wstring_view text = TrimLeft(*value);
     if (text.empty())
         return kOutputContinue;
-    return mOutput->Subtitle(std::wstring(text).c_str());
+    return mOutput->Subtitle(text.data());
 }
 
 int TSongFile::KeyDirective(TValue value)
@@ -318,13 +361,13 @@ int TSongFile::MetaDirective(TValue value)
     const std::wstring_view rest = text.substr(keyEnd + 1);
 
     if (key == L"artist")
-        return mOutput->Artist(std::wstring(rest).c_str());
+        return mOutput->Artist(rest.data());
     if (key == L"capo") {
         mLastDirective = kCapo;
         return CapoDirective(rest);
     }
     if (key == L"copyright")
-        return mOutput->Copyright(std::wstring(rest).c_str());
+        return mOutput->Copyright(rest.data());
     if (key == L"key") {
         mLastDirective = kKey;
         return KeyDirective(rest);
@@ -335,7 +378,7 @@ int TSongFile::MetaDirective(TValue value)
     }
     if (key == L"title") {
         mLastDirective = kTitle;
-        return mOutput->Title(std::wstring(rest).c_str());
+        return mOutput->Title(rest.data());
     }
     InsertDataValue(key, Trim(rest));
     return kOutputContinue;
@@ -352,7 +395,7 @@ int TSongFile::DefineDirective(std::wstring_view nameAsWritten, std::wstring_vie
     // directive's name; {define: G base-fret ...} names it in the value.
     const std::size_t n = std::min(nameAsWritten.size(), kMatchLength);
     std::size_t space = 0;
-    while (space < n && !std::iswspace(nameAsWritten[space]))
+    while (space < n && !SongText::IsSpace(nameAsWritten[space]))
         ++space;
 
     std::optional<Cantabrix::TChordDef> def;
@@ -364,7 +407,7 @@ int TSongFile::DefineDirective(std::wstring_view nameAsWritten, std::wstring_vie
             return invalid();
         const std::wstring_view text = TrimLeft(*value);
         std::size_t wordEnd = 0;
-        while (wordEnd < text.size() && !std::iswspace(text[wordEnd]))
+        while (wordEnd < text.size() && !SongText::IsSpace(text[wordEnd]))
             ++wordEnd;
         def = Cantabrix::TChordDef::TryFromText(text.substr(0, wordEnd), TrimLeft(text.substr(wordEnd)),
                                                 Cantabrix::kSourceSong);
@@ -376,6 +419,8 @@ int TSongFile::DefineDirective(std::wstring_view nameAsWritten, std::wstring_vie
 
     // Every walk defines the chord again; keep the stored record when nothing
     // changed, so that repeated walks do not pile up replaced records.
+    if (!mSongChords)
+        mSongChords = std::make_unique<Cantabrix::ChordMap>();
     const Cantabrix::TChordDef* stored = def->IsFourString()
                                              ? mSongChords->FindFourString(def->Name(), def->KeySignature())
                                              : mSongChords->Find(def->Name(), def->KeySignature());

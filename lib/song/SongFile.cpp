@@ -4,19 +4,19 @@
 
 #include "chords/ChordMap.h"
 #include "prefs/CXPrefs.h"
+#include "song/SongBytes.h"
 #include "song/SongOutput.h"
 #include "song/TextUtil.h"
 #include "song/TitleAndKeyDetector.h"
 
 TSongFile::TSongFile(const TPath& path) : TSongFile(path, TSingleton<TCXPrefs>::Instance().Snapshot()) {}
 
-TSongFile::TSongFile(const TPath& path, const TCXPrefValues& prefs)
-    : mPath(path), mSongChords(std::make_unique<Cantabrix::ChordMap>())
+TSongFile::TSongFile(const TPath& path, const TCXPrefValues& prefs) : mPath(path)
 {
     Gather(prefs);
 }
 
-TSongFile::TSongFile(const TSongFile& other) : mSongChords(std::make_unique<Cantabrix::ChordMap>())
+TSongFile::TSongFile(const TSongFile& other)
 {
     CopyFrom(other);
 }
@@ -24,11 +24,9 @@ TSongFile::TSongFile(const TSongFile& other) : mSongChords(std::make_unique<Cant
 TSongFile& TSongFile::operator=(const TSongFile& other)
 {
     if (this != &other) {
-        // Clear the sets before the map their pointers may lead into goes.
+        // Clear the set before the map its pointers may lead into goes.
         mUsedChords.clear();
-        mFriendlyKeys.clear();
-        mChordsWithoutGrids.clear();
-        mSongChords = std::make_unique<Cantabrix::ChordMap>();
+        mSongChords.reset();
         CopyFrom(other);
     }
     return *this;
@@ -52,12 +50,10 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mPrintUnusedGrids = other.mPrintUnusedGrids;
     mUkulele = other.mUkulele;
     mLastDirective = nullptr;
-    mPlaceholderChord = Cantabrix::TChordDef();
+    mPlaceholderChord.reset();
     mKeys = other.mKeys;
     mCurrentKey = other.mCurrentKey;
     mUsedChords.clear();
-    mFriendlyKeys.clear();
-    mChordsWithoutGrids.clear();
     mDataValues = other.mDataValues;
     mText = other.mText;
     mPlace = 0;
@@ -74,19 +70,38 @@ void TSongFile::Gather(const TCXPrefValues& prefs)
     mPrintUnusedGrids = prefs.printUnusedGrids;
     mUkulele = prefs.ukuleleMode;
 
-    TitleAndKeyDetector detector(prefs);
-    if (LoadText(prefs)) {
-        mOutput = &detector;
-        mCurrentKey = -1;
-        mPlace = 0;
-        mHasPlace = true;
-        Scan(false, false);
+    // The detector lives only for this walk, within the caller's settings.
+    TitleAndKeyDetector detector(prefs, TSongOutput::TBorrowedPrefs{});
+    mOutput = &detector;
+    TSongReadScope scope;
+    TSongBytes bytes;
+    if (ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes)) {
+        // The detector sees neither chords nor lines, and without debug
+        // output no warning either: most files need not even be decoded.
+        const TBytesWalk walk = prefs.debugOutputErrors ? TBytesWalk::Undecided : ScanBytes(bytes);
+        if (walk == TBytesWalk::Undecided) {
+            ForgetGathered();
+            detector.title.clear();
+            detector.subtitle.clear();
+            detector.artists.clear();
+            detector.copyright.clear();
+            detector.keys.clear();
+            if (DecodeText(bytes)) {
+                mCurrentKey = -1;
+                mPlace = 0;
+                mHasPlace = true;
+                Scan(false, false);
+            }
+        }
     }
     // The detector dies here; a ContinueOutput before the next Output must
     // not reach it.
     mOutput = nullptr;
     mHasPlace = false;
     mPlace = 0;
+    // Every Output starts its own set; a listed song need not keep this one.
+    mUsedChords.clear();
+    mPlaceholderChord.reset();
 
     mTitle = std::move(detector.title);
     mSubtitle = std::move(detector.subtitle);
@@ -95,6 +110,23 @@ void TSongFile::Gather(const TCXPrefValues& prefs)
     mCopyright = std::move(detector.copyright);
     mTransposition = prefs.transpose;
     ReleaseText();
+}
+
+// What a walk of the construction gathered, so that it can start again.
+void TSongFile::ForgetGathered()
+{
+    mCapo = 0;
+    mLastDirective = nullptr;
+    mCurrentKey = -1;
+    mUsedChords.clear();
+    mSongChords.reset();
+    mDataValues.clear();
+}
+
+const Cantabrix::ChordMap& TSongFile::SongChords() const
+{
+    static const Cantabrix::ChordMap kNone;
+    return mSongChords ? *mSongChords : kNone;
 }
 
 int TSongFile::Output(TSongOutput& output)

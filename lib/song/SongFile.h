@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 
 class TCXPrefValues;
 class TSongOutput;
+struct TSongBytes;
 namespace Cantabrix {
 class ChordMap;
 }
@@ -68,7 +68,7 @@ public:
     const std::wstring& Subtitle() const { return mSubtitle; }
     const std::vector<std::wstring>& Artists() const { return mArtists; }
     const std::wstring& Copyright() const { return mCopyright; }
-    const std::deque<Cantabrix::TChordDef>& Keys() const { return mKeys; }
+    const std::vector<Cantabrix::TChordDef>& Keys() const { return mKeys; }
     const TPath& Path() const { return mPath; }
     // Index into Keys() of the key in force during a walk; -1 before the first
     // {key} of the walk, 0 after a completed walk.
@@ -92,7 +92,7 @@ public:
     // The chords this song defines ({define}), as far as walks of this object
     // have met them: a constructed song holds all of them, a copy none until
     // it is walked.
-    const Cantabrix::ChordMap& SongChords() const { return *mSongChords; }
+    const Cantabrix::ChordMap& SongChords() const;
 
     // The song's data values (lower-case keys; the first occurrence in the
     // file wins), including its own footer format under "ftrfmtcx02".
@@ -126,10 +126,25 @@ public:
     bool LoadText(const TCXPrefValues& prefs);
 
 private:
+    // How a walk of the file's bytes ended (ScanBytes).
+    enum class TBytesWalk
+    {
+        Done,     // the whole text was walked
+        NoText,   // the file gives no text
+        Undecided // nothing usable was done: decode the text and Scan it
+    };
+
     void Gather(const TCXPrefValues& prefs);
+    void ForgetGathered();
     void CopyFrom(const TSongFile& other);
     int Scan(bool inChorus, bool inTab);
+    TBytesWalk ScanBytes(TSongBytes& bytes);
     bool LoadTextDecoding(bool utf8Fallback);
+    // Stats and reads the file (keeping the status of a successful stat).
+    // False when there is nothing to decode.
+    bool ReadFileBytes(bool utf8Fallback, TSongBytes& bytes);
+    // Replaces the text with the decoded bytes; true when a text is held.
+    bool DecodeText(const TSongBytes& bytes);
     const Cantabrix::TChordDef* KeyContext(const TCXPrefValues& prefs) const;
     int WarnLimited(std::wstring text);
 
@@ -159,12 +174,13 @@ private:
     bool mPrintUnusedGrids = false;
     bool mUkulele = false;
     const wchar_t* mLastDirective = nullptr; // long form of the last handled directive
-    Cantabrix::TChordDef mPlaceholderChord;
-    std::deque<Cantabrix::TChordDef> mKeys;
+    // Stands for a chord no table defines; made when the first one is met.
+    std::unique_ptr<Cantabrix::TChordDef> mPlaceholderChord;
+    std::vector<Cantabrix::TChordDef> mKeys;
     int32_t mCurrentKey = -1;
     TChordSet mUsedChords;
-    TChordSet mFriendlyKeys;
-    TChordSet mChordsWithoutGrids;
+    // Made by the first {define}: most songs define nothing, and a listed song
+    // should not carry an empty map.
     std::unique_ptr<Cantabrix::ChordMap> mSongChords;
     std::map<std::wstring, std::wstring> mDataValues;
     boost::shared_array<wchar_t> mText;

@@ -39,7 +39,15 @@ TSongOutput::TSongOutput(const TCXPrefValues& prefs)
     : songsPerPage(prefs.songsPerPage), marginTop(prefs.marginTopInches),
       marginBottom(prefs.marginBottomInches), marginLeft(prefs.marginLeftInches),
       marginRight(prefs.marginRightInches), printTableOfContents(prefs.printTableOfContents),
-      doReMi(prefs.doReMi), mPrefs(prefs)
+      doReMi(prefs.doReMi), mOwnPrefs(prefs), mPrefs(&*mOwnPrefs)
+{
+}
+
+TSongOutput::TSongOutput(const TCXPrefValues& prefs, TBorrowedPrefs)
+    : songsPerPage(prefs.songsPerPage), marginTop(prefs.marginTopInches),
+      marginBottom(prefs.marginBottomInches), marginLeft(prefs.marginLeftInches),
+      marginRight(prefs.marginRightInches), printTableOfContents(prefs.printTableOfContents),
+      doReMi(prefs.doReMi), mPrefs(&prefs)
 {
 }
 
@@ -72,7 +80,7 @@ int TSongOutput::Image(const wchar_t*, int32_t, int32_t, float, bool, int32_t, c
 
 int TSongOutput::Warning(const wchar_t* text)
 {
-    if (mPrefs.debugOutputErrors) {
+    if (mPrefs->debugOutputErrors) {
         // The narrow stream may already be in use on this process, which would
         // make wide output to the same FILE fail; write the UTF-8 form instead.
         const std::string line =
@@ -85,7 +93,7 @@ int TSongOutput::Warning(const wchar_t* text)
 
 int TSongOutput::WarningNarrow(const char* text)
 {
-    if (mPrefs.debugOutputErrors) {
+    if (mPrefs->debugOutputErrors) {
         std::fputs("WARNING:  ", stderr);
         std::fputs(text ? text : "", stderr);
         std::fputs("\n", stderr);

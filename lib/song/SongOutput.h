@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "prefs/CXPrefs.h"
 #include "song/ChordSet.h"
@@ -43,6 +44,14 @@ public:
     explicit TSongOutput(const TCXPrefValues& prefs);
     virtual ~TSongOutput();
 
+    // Reads the given values without copying them; they must outlive the
+    // output. For short-lived visitors that would otherwise copy the whole
+    // record once per song.
+    struct TBorrowedPrefs
+    {
+    };
+    TSongOutput(const TCXPrefValues& prefs, TBorrowedPrefs);
+
     TSongOutput(const TSongOutput&) = delete;
     TSongOutput& operator=(const TSongOutput&) = delete;
 
@@ -80,8 +89,14 @@ public:
     virtual int Warning(const wchar_t* text);
     virtual int WarningNarrow(const char* text);
 
+    // True for a visitor whose Chord, BeginChordRow, EndChordRow, LyricLine
+    // and ChordGrids do nothing but return 2 and whose Warning is the base
+    // class's. The reader then skips the work that only those calls would
+    // see: chord names, lookups, the used-chord set and the grid sets.
+    virtual bool IgnoresChords() const { return false; }
+
     // The settings snapshot taken at construction.
-    const TCXPrefValues& Prefs() const { return mPrefs; }
+    const TCXPrefValues& Prefs() const { return *mPrefs; }
 
     // Copies of snapshot values that callers may change after construction
     // (the preview sets its own songs per page and margins).
@@ -100,5 +115,6 @@ public:
     bool doReMi;
 
 private:
-    const TCXPrefValues mPrefs;
+    const std::optional<const TCXPrefValues> mOwnPrefs;
+    const TCXPrefValues* const mPrefs;
 };

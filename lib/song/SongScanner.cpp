@@ -2,15 +2,26 @@
 // lyric text, comment lines and directives, and reports them to the current
 // output in text order.
 
-#include <cwctype>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chords/CXChords.h"
 #include "chords/ChordNames.h"
 #include "prefs/CXPrefs.h"
 #include "song/Directives.h"
+#include "song/SongBytes.h"
 #include "song/SongFile.h"
 #include "song/SongOutput.h"
+#include "song/TextUtil.h"
 #include "song/Transpose.h"
 
 namespace {
@@ -23,10 +34,83 @@ constexpr std::size_t kWarningBufferSize = 1024;
 constexpr wchar_t kCR = L'\r';
 constexpr wchar_t kLF = L'\n';
 
+// Characters that end a run of lyric text or of a chord or directive token:
+// NUL, the line breaks and the brackets. In a tab the square brackets are
+// ordinary text. ("#" counts only as the first character of a line, which
+// never lies inside a run.)
+struct TStops
+{
+    bool stops[0x80] = {};
+    constexpr explicit TStops(bool inTab)
+    {
+        for (const wchar_t c : {L'\0', kCR, kLF, L'{', L'}'})
+            stops[c] = true;
+        stops[L'['] = stops[L']'] = !inTab;
+    }
+    bool operator()(wchar_t c) const
+    {
+        const auto code = static_cast<std::uint32_t>(c);
+        return code < 0x80 && stops[code];
+    }
+};
+constexpr TStops kStopsOutsideTab(false);
+constexpr TStops kStopsInTab(true);
+
+// The same for a walk of the file's bytes that follows only what reaches a
+// visitor which ignores chords and lines, with warnings hidden: lyric text
+// matters only where it opens a chord or a directive or ends, a chord only
+// where it ends, a directive at any bracket. A stray bracket would only
+// warn. Every byte of a multi-byte character is 80 or above, so no bracket
+// or line break hides inside one.
+struct TByteStops
+{
+    bool stops[0x100] = {};
+    constexpr TByteStops(std::string_view bytes)
+    {
+        stops[0] = stops[static_cast<unsigned char>(kCR)] = stops[static_cast<unsigned char>(kLF)] = true;
+        for (const char c : bytes)
+            stops[static_cast<unsigned char>(c)] = true;
+    }
+    bool operator()(char c) const { return stops[static_cast<unsigned char>(c)]; }
+};
+// A chord never opens in a tab.
+constexpr TByteStops kChordByteStops("]}");
+constexpr TByteStops kDirectiveByteStops("[]{}");
+constexpr TByteStops kDirectiveByteStopsInTab("{}");
+
+// The first byte from p that is NUL, a line break, a or b. Lines are the
+// bulk of a song, so they are searched sixteen bytes at a time where the
+// processor allows; the text is followed by a NUL and by enough readable
+// bytes for that.
+std::size_t FindByteStop(const char* text, std::size_t p, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8(kCR);
+    const __m128i lf = _mm_set1_epi8(kLF);
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    for (;; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, nul),
+                                          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        const __m128i pair = _mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(ends, pair)))
+            return p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#else
+    for (;; ++p) {
+        const char c = text[p];
+        if (c == 0 || c == kCR || c == kLF || c == a || c == b)
+            return p;
+    }
+#endif
+}
+
 // Past a line break at q (CR, then LF, each at most once): the position of
 // its last character, so that the loop's advance lands after it. Without a
 // break q - 1 is returned, which the caller guarantees is a real character.
-std::size_t LastOfLineBreak(const wchar_t* text, std::size_t q)
+template <class Char> std::size_t LastOfLineBreak(const Char* text, std::size_t q)
 {
     if (text[q] == kCR)
         ++q;
@@ -34,6 +118,34 @@ std::size_t LastOfLineBreak(const wchar_t* text, std::size_t q)
         ++q;
     return q - 1;
 }
+
+// Restores the bytes after the text, which the walk of the bytes changes.
+class TBytesRestorer
+{
+public:
+    explicit TBytesRestorer(char* where) : mWhere(where) { std::memcpy(mSaved, where, sizeof mSaved); }
+    ~TBytesRestorer() { std::memcpy(mWhere, mSaved, sizeof mSaved); }
+    TBytesRestorer(const TBytesRestorer&) = delete;
+    TBytesRestorer& operator=(const TBytesRestorer&) = delete;
+
+private:
+    char* mWhere;
+    char mSaved[4];
+};
+
+// Stores the scanner's position in the song however the walk ends.
+class TPlaceKeeper
+{
+public:
+    TPlaceKeeper(std::size_t& place, const std::size_t& current) : mPlace(place), mCurrent(current) {}
+    ~TPlaceKeeper() { mPlace = mCurrent; }
+    TPlaceKeeper(const TPlaceKeeper&) = delete;
+    TPlaceKeeper& operator=(const TPlaceKeeper&) = delete;
+
+private:
+    std::size_t& mPlace;
+    const std::size_t& mCurrent;
+};
 
 } // namespace
 
@@ -56,10 +168,12 @@ int TSongFile::Scan(bool inChorus, bool inTab)
 
     TSongOutput& out = *mOutput;
     const TCXPrefValues& prefs = out.Prefs();
-    mFriendlyKeys = FriendlyKeySet(prefs);
-    mChordsWithoutGrids = NoGridSet(prefs);
     const bool autoSpace = mAutoSpace;
     const bool printChords = mPrintChords;
+    // A visitor that ignores chords and lines sees a chord only through the
+    // "Undefined chord" warning, which shows only with debug output on.
+    const bool chordsSeen = !out.IgnoresChords();
+    const bool lookUpChords = printChords && (chordsSeen || prefs.debugOutputErrors);
     Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
 
     bool inChord = false;
@@ -68,7 +182,6 @@ int TSongFile::Scan(bool inChorus, bool inTab)
     // Where the open chord or directive token starts, kNoToken when none.
     constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
     std::size_t tokenStart = kNoToken;
-    std::wstring token;
     int result = kOutputContinue;
     // Whether the latest result came from {column_break}, {new_page} or
     // {new_physical_page}: those are not read again after a full page.
@@ -76,8 +189,10 @@ int TSongFile::Scan(bool inChorus, bool inTab)
 
     const wchar_t* const text = mText.get();
     const std::size_t length = mTextLength;
-    std::size_t& p = mPlace;
+    std::size_t p = mPlace;
+    const TPlaceKeeper keeper(mPlace, p);
     std::size_t lineStart = p;
+    const TStops* stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
     wchar_t line[kLineBufferSize + 1];
 
     auto report = [&](int code) {
@@ -105,6 +220,39 @@ int TSongFile::Scan(bool inChorus, bool inTab)
                 break;
 
             const wchar_t c = text[p];
+            if (!(*stops)(c) && !(c == L'#' && p == lineStart && !inTab)) {
+                if (inChord || inDirective) {
+                    // Part of the token, which is read when its bracket closes.
+                    do
+                        ++p;
+                    while (p < length && !(*stops)(text[p]));
+                } else if (printChords) {
+                    // A run of lyric text, up to the next bracket or line end
+                    // or as far as the line buffer or the text goes.
+                    const std::size_t end = std::min(length, p + (kLineBufferSize - n));
+                    std::size_t q = p + 1;
+                    while (q < end && !(*stops)(text[q]))
+                        ++q;
+                    if (chordsSeen) {
+                        std::wmemcpy(line + n, text + p, q - p);
+                        for (std::size_t i = p; !lineHasText && i < q; ++i)
+                            lineHasText = !SongText::IsSpace(text[i]);
+                    }
+                    n += q - p;
+                    p = q;
+                } else {
+                    // Without chords, leading spaces are dropped and runs of
+                    // spaces become one.
+                    if (!(c == L' ' && (n == 0 || line[n - 1] == L' '))) {
+                        line[n++] = c;
+                        if (!lineHasText && !SongText::IsSpace(c))
+                            lineHasText = true;
+                    }
+                    ++p;
+                }
+                continue;
+            }
+
             if (c == L'[' && !inTab) {
                 if (!inChord) {
                     inChord = true;
@@ -122,48 +270,57 @@ int TSongFile::Scan(bool inChorus, bool inTab)
             } else if ((c == L']' && !inTab) || c == L'}') {
                 if (inChord) {
                     inChord = false;
-                    if (tokenStart != kNoToken)
-                        token.assign(text + tokenStart, p - tokenStart);
-                    else
-                        token.clear();
-                    const std::wstring name = Cantabrix::TransposeChordName(token, mTransposition);
                     startBody();
-                    if (printChords && !lineHasChord)
+                    if (printChords && chordsSeen && !lineHasChord)
                         report(out.BeginChordRow());
-                    line[n] = 0;
-                    if (printChords) {
+                    if (lookUpChords) {
+                        const std::wstring_view token =
+                            tokenStart != kNoToken ? std::wstring_view(text + tokenStart, p - tokenStart)
+                                                   : std::wstring_view();
+                        const std::wstring name = Cantabrix::TransposeChordName(token, mTransposition);
                         const Cantabrix::TChordDef* key = KeyContext(prefs);
-                        const Cantabrix::TChordDef* def =
-                            mUkulele ? mSongChords->FindFourString(name, key) : mSongChords->Find(name, key);
+                        const Cantabrix::TChordDef* def = nullptr;
+                        if (mSongChords)
+                            def = mUkulele ? mSongChords->FindFourString(name, key)
+                                           : mSongChords->Find(name, key);
                         if (!def)
                             def = mUkulele ? table.FindFourString(name, key) : table.Find(name, key);
                         if (!def) {
                             WarnLimited(L"Undefined chord: " + name);
-                            mPlaceholderChord = Cantabrix::TChordDef();
-                            mPlaceholderChord.SetName(name);
-                            if (mUkulele)
-                                mPlaceholderChord.MakeFourString();
-                            def = &mPlaceholderChord;
-                        } else {
+                            if (chordsSeen) {
+                                if (!mPlaceholderChord)
+                                    mPlaceholderChord = std::make_unique<Cantabrix::TChordDef>();
+                                else
+                                    *mPlaceholderChord = Cantabrix::TChordDef();
+                                mPlaceholderChord->SetName(name);
+                                if (mUkulele)
+                                    mPlaceholderChord->MakeFourString();
+                                def = mPlaceholderChord.get();
+                            }
+                        } else if (chordsSeen) {
                             mUsedChords.insert(def);
                         }
-                        report(out.Chord(*def, line));
+                        if (chordsSeen) {
+                            line[n] = 0;
+                            report(out.Chord(*def, line));
+                        }
                     }
                     lineHasChord = true;
                     tokenStart = kNoToken;
                 } else if (inDirective) {
                     inDirective = false;
-                    const bool hadToken = tokenStart != kNoToken;
                     // After a chord closed inside the directive there is no
-                    // token start, and the directive is dropped below.
-                    if (hadToken)
-                        token.assign(text + tokenStart, p - tokenStart);
+                    // token start, and the directive is dropped.
+                    const bool hadToken = tokenStart != kNoToken;
+                    const std::wstring_view token =
+                        hadToken ? std::wstring_view(text + tokenStart, p - tokenStart) : std::wstring_view();
                     tokenStart = kNoToken;
                     p = LastOfLineBreak(text, p + 1);
                     lineDone = true;
-                    if (hadToken && !token.empty()) {
+                    if (!token.empty()) {
                         report(HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords));
                         resultFromBreak = IsPageBreakDirective(mLastDirective);
+                        stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
                     }
                 } else {
                     out.Warning(L"']' or '}' found with no matching '[' or '{'");
@@ -173,34 +330,29 @@ int TSongFile::Scan(bool inChorus, bool inTab)
                     out.Warning(L"Line ends while in a directive!");
                 if (inChord)
                     out.Warning(L"Line ends while in a chord!");
-                line[n] = 0;
-                if ((printChords && lineHasChord) || !autoSpace)
+                if (chordsSeen && ((printChords && lineHasChord) || !autoSpace))
                     report(out.EndChordRow());
                 if (bodyNotStarted && (printChords || !inTab))
                     startBody();
-                if ((!lineHasChord || lineHasText || !autoSpace) && (printChords || !inTab))
+                if (chordsSeen && (!lineHasChord || lineHasText || !autoSpace) && (printChords || !inTab)) {
+                    line[n] = 0;
                     report(out.LyricLine(line));
+                }
                 // An unclosed bracket never carries over into the next line.
                 inChord = false;
                 inDirective = false;
                 tokenStart = kNoToken;
                 p = LastOfLineBreak(text, p);
                 lineDone = true;
-            } else if (c == L'#' && p == lineStart && !inTab) {
+            } else if (c == L'#') {
+                // A comment line (the "#" is its first character, outside a tab).
                 std::size_t q = p;
                 while (text[q] != 0 && text[q] != kCR && text[q] != kLF)
                     ++q;
                 p = LastOfLineBreak(text, q);
                 lineDone = true;
-            } else if (!inChord && !inDirective) {
-                const bool collapse = !printChords && c == L' ' && (n == 0 || line[n - 1] == L' ');
-                if (!collapse) {
-                    line[n++] = c;
-                    if (!std::iswspace(c))
-                        lineHasText = true;
-                }
             }
-            // Any other character inside a chord or directive belongs to its token.
+            // A NUL ends the text; anything else was handled above.
 
             if (text[p] != 0)
                 ++p;
@@ -208,13 +360,15 @@ int TSongFile::Scan(bool inChorus, bool inTab)
     }
 
     if (result == kOutputContinue) {
-        if (printChords && mPrintGrids) {
+        if (printChords && mPrintGrids && chordsSeen) {
+            const TChordSet withoutGrids = NoGridSet(prefs);
             TChordSet grids;
             for (const Cantabrix::TChordDef* def : mUsedChords)
-                if (!mChordsWithoutGrids.count(def))
+                if (!withoutGrids.count(def))
                     grids.insert(grids.end(), def);
+            const TChordSet friendlyKeys = FriendlyKeySet(prefs);
             const Cantabrix::TChordDef* key = KeyContext(prefs);
-            const bool unfriendly = !mFriendlyKeys.empty() && key && !mFriendlyKeys.count(key);
+            const bool unfriendly = !friendlyKeys.empty() && key && !friendlyKeys.count(key);
             if (!unfriendly)
                 out.ChordGrids(grids);
         }
@@ -229,4 +383,166 @@ int TSongFile::Scan(bool inChorus, bool inTab)
         return kOutputPageFull;
     }
     return result;
+}
+
+TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
+{
+    // Only text whose characters are single bytes or UTF-8 sequences, walked
+    // for a visitor that sees neither chords nor lyric lines.
+    if (!mOutput || !mOutput->IgnoresChords() || mOutput->Prefs().debugOutputErrors)
+        return TBytesWalk::Undecided;
+    const bool utf8 = bytes.encoding == TSongEncoding::Utf8;
+    if (!utf8 && bytes.encoding != TSongEncoding::Ansi)
+        return TBytesWalk::Undecided;
+
+    // The mark's bytes stand for U+FEFF, an ordinary character.
+    char* const text = bytes.data;
+    std::size_t length = bytes.size;
+    if (length == 0)
+        return TBytesWalk::NoText;
+
+    // The text ends at its first NUL and with a line break, as decoding
+    // leaves it; the bytes changed for that are put back afterwards. A NUL
+    // follows the text, so every search below stops at its end at the latest.
+    const bool startsWithNul = text[0] == 0;
+    if (!startsWithNul) {
+        if (const void* nul = std::memchr(text, 0, length))
+            length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    }
+    const TBytesRestorer restorer(text + length);
+    if (!startsWithNul && text[length - 1] != kCR && text[length - 1] != kLF) {
+        text[length] = kCR;
+        text[length + 1] = kLF;
+        text[length + 2] = text[length + 3] = 0;
+    }
+
+    TSongOutput& out = *mOutput;
+    const bool printChords = mPrintChords;
+    bool inChorus = false;
+    bool inTab = false;
+    bool bodyNotStarted = true;
+    int result = kOutputContinue;
+    std::wstring token;
+    mCurrentKey = -1;
+
+    auto startBody = [&]() {
+        if (bodyNotStarted) {
+            result = out.BeginSongBody();
+            bodyNotStarted = false;
+        }
+    };
+    // Where a chord opened at p ends: after its closing bracket (true), or
+    // at the line break or NUL that ends the line inside it (false).
+    auto skipChord = [&](std::size_t& p) {
+        ++p;
+        while (!kChordByteStops(text[p]))
+            ++p;
+        if (text[p] != ']' && text[p] != '}')
+            return false;
+        startBody();
+        ++p;
+        return true;
+    };
+
+    std::size_t p = 0;
+    while (result == kOutputContinue && text[p] != 0) {
+        // A line starts at p. Once the body has started, a line without
+        // braces shows nothing: its chords and its end would only start the
+        // body. Such lines, and comment lines, are passed over whole.
+        while (!bodyNotStarted) {
+            if (text[p] == '#' && !inTab) {
+                while (text[p] != 0 && text[p] != kCR && text[p] != kLF)
+                    ++p;
+            } else {
+                const std::size_t end = FindByteStop(text, p, '{', '}');
+                if (text[end] == '{' || text[end] == '}')
+                    break;
+                if (text[end] != 0 && end - p >= kLineBufferSize)
+                    return TBytesWalk::Undecided;
+                p = end;
+            }
+            if (text[p] == 0)
+                break;
+            p = LastOfLineBreak(text, p) + 1;
+        }
+        if (text[p] == 0)
+            break;
+        const std::size_t lineStart = p;
+        if (text[p] == '#' && !inTab) {
+            while (text[p] != 0 && text[p] != kCR && text[p] != kLF)
+                ++p;
+            p = LastOfLineBreak(text, p);
+            if (text[p] != 0)
+                ++p;
+            continue;
+        }
+
+        bool lineDone = false;
+        while (!lineDone && result == kOutputContinue) {
+            p = FindByteStop(text, p, '{', inTab ? '{' : '[');
+            if (text[p] == '[') {
+                skipChord(p);
+                continue;
+            }
+            if (text[p] == '{') {
+                // A directive, up to its closing bracket or the line's end.
+                std::size_t tokenStart = p + 1;
+                bool hadToken = true;
+                ++p;
+                for (;;) {
+                    const TByteStops& stops = inTab ? kDirectiveByteStopsInTab : kDirectiveByteStops;
+                    while (!stops(text[p]))
+                        ++p;
+                    if (text[p] == '{') {
+                        tokenStart = ++p;
+                        hadToken = true;
+                    } else if (text[p] == '[') {
+                        // A chord closed inside the directive leaves it no token.
+                        if (skipChord(p))
+                            hadToken = false;
+                        if (result != kOutputContinue)
+                            break;
+                    } else {
+                        break;
+                    }
+                }
+                if (result != kOutputContinue)
+                    break;
+                if (text[p] == ']' || text[p] == '}') {
+                    // A line this long may have been cut by the line buffer,
+                    // which only the walk of the decoded text follows.
+                    if (p - lineStart >= kLineBufferSize)
+                        return TBytesWalk::Undecided;
+                    const std::size_t tokenEnd = p;
+                    p = LastOfLineBreak(text, p + 1);
+                    if (text[p] != 0)
+                        ++p;
+                    lineDone = true;
+                    if (hadToken && tokenEnd > tokenStart) {
+                        const std::string_view raw(text + tokenStart, tokenEnd - tokenStart);
+                        token.resize(raw.size());
+                        if (utf8)
+                            token.resize(DecodeUtf8Into(raw, token.data()));
+                        else
+                            DecodeAnsiInto(raw, token.data());
+                        result = HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords);
+                    }
+                    continue;
+                }
+                // The line ends inside the directive, which is dropped.
+            }
+            if (text[p] == kCR || text[p] == kLF) {
+                if (p - lineStart >= kLineBufferSize)
+                    return TBytesWalk::Undecided;
+                if (bodyNotStarted && (printChords || !inTab))
+                    startBody();
+                p = LastOfLineBreak(text, p) + 1;
+            }
+            // Else the NUL after the text.
+            lineDone = true;
+        }
+    }
+    if (result == kOutputContinue)
+        mCurrentKey = 0;
+    return TBytesWalk::Done;
 }

@@ -1,6 +1,9 @@
 // Loading a song file and decoding its bytes into the text the scanner walks.
 
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -10,6 +13,7 @@
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
+#include "song/SongBytes.h"
 #include "song/SongFile.h"
 
 namespace {
@@ -17,19 +21,57 @@ namespace {
 // Larger files are not songs; refusing them keeps the text length and the
 // allocation within sensible bounds.
 constexpr std::uint64_t kMaxSongFileSize = 256u * 1024u * 1024u;
+// Zero bytes after the file's bytes: the first four bytes are defined even
+// for short files, the scanner finds NULs after an appended line break, and
+// a search may read a block of sixteen bytes from the text's last byte on.
+constexpr std::size_t kPadding = 32;
+// A buffer grown for a larger file is given back after use.
+constexpr std::size_t kKeptBufferSize = 1u << 20;
 
 bool SameModificationTime(const TFileStatus& a, const TFileStatus& b)
 {
     return a.mtime == b.mtime && a.mtimeNsec == b.mtimeNsec;
 }
 
-// The file's first `size` bytes (as stat reported it) followed by 8 zero
-// bytes; a file that shrank since leaves zeros. False when it cannot be opened
-// or is no longer a regular file.
-bool ReadBytes(const std::wstring& path, std::uint64_t size, std::string& bytes)
+// The reading thread's byte buffer. A library scan reads thousands of small
+// files in a row; one buffer serves them all.
+class TReadBuffer
+{
+public:
+    char* Get(std::size_t size)
+    {
+        if (size > mCapacity) {
+            mData = std::make_unique_for_overwrite<char[]>(size);
+            mCapacity = size;
+        }
+        return mData.get();
+    }
+    void Trim()
+    {
+        if (mCapacity > kKeptBufferSize) {
+            mData.reset();
+            mCapacity = 0;
+        }
+    }
+
+private:
+    std::unique_ptr<char[]> mData;
+    std::size_t mCapacity = 0;
+};
+
+TReadBuffer& ThreadReadBuffer()
+{
+    thread_local TReadBuffer buffer;
+    return buffer;
+}
+
+// The file's first `size` bytes (as stat reported it) followed by zero
+// bytes; a file that shrank since leaves zeros. False when it cannot be
+// opened or is no longer a regular file.
+bool ReadBytes(const std::string& nativePath, std::uint64_t size, TSongBytes& bytes)
 {
     // O_NONBLOCK: a file replaced by a pipe since stat must not hang the reader.
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;
@@ -37,10 +79,11 @@ bool ReadBytes(const std::wstring& path, std::uint64_t size, std::string& bytes)
         ::close(fd);
         return false;
     }
-    bytes.assign(size + 8, '\0');
+    const std::size_t total = static_cast<std::size_t>(size) + kPadding;
+    char* const data = ThreadReadBuffer().Get(total);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size - done);
+        const ssize_t got = ::read(fd, data + done, static_cast<std::size_t>(size) - done);
         if (got > 0)
             done += static_cast<std::size_t>(got);
         else if (got < 0 && errno == EINTR)
@@ -49,75 +92,206 @@ bool ReadBytes(const std::wstring& path, std::uint64_t size, std::string& bytes)
             break;
     }
     ::close(fd);
+    std::memset(data + done, 0, total - done);
+    bytes.data = data;
+    bytes.size = static_cast<std::size_t>(size);
     return true;
 }
 
-std::wstring Decode(const std::string& buffer, std::size_t size, bool utf8Fallback)
+// Windows-1252 as the platform decodes it, one entry per byte.
+const std::array<wchar_t, 256>& AnsiTable()
 {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(buffer[i]); };
-    const std::string_view bytes(buffer.data(), size);
-    const unsigned char b0 = b(0), b1 = b(1), b2 = b(2), b3 = b(3);
-
-    // 32-bit text with a mark. FF FE 00 00 is the little-endian mark; FE FF
-    // 00 00 is read as a big-endian mark followed by big-endian units, and
-    // 00 00 FE FF, the proper big-endian mark, likewise. Whole code points are
-    // kept (wchar_t holds them), rather than only the low 16 bits of each unit.
-    // A file of fewer than four bytes holds no 32-bit unit after the mark: it
-    // is read as 16-bit text (an empty UTF-16 file with its mark).
-    if (size >= 4) {
-        if (b2 == 0 && b3 == 0 && b0 == 0xFF && b1 == 0xFE)
-            return DecodeUtf32LE(bytes);
-        if (b2 == 0 && b3 == 0 && b0 == 0xFE && b1 == 0xFF)
-            return L"\uFEFF" + DecodeUtf32BE(bytes.substr(4));
-        if (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF)
-            return DecodeUtf32BE(bytes);
-    }
-
-    // 16-bit text: a mark, or two ASCII-like characters at the start.
-    const std::string_view units = bytes.substr(0, size & ~std::size_t(1));
-    if ((b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0 && b2 != 0 && b3 == 0))
-        return DecodeUtf16LE(units);
-    if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0 && b2 == 0 && b3 != 0))
-        return DecodeUtf16BE(units);
-
-    if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF)
-        return DecodeUtf8(bytes);
-    return utf8Fallback ? DecodeUtf8(bytes) : DecodeAnsi(bytes);
+    static const std::array<wchar_t, 256> table = [] {
+        std::array<wchar_t, 256> result{};
+        for (int b = 0; b < 256; ++b)
+            result[static_cast<std::size_t>(b)] = DecodeAnsi(std::string(1, static_cast<char>(b)))[0];
+        return result;
+    }();
+    return table;
 }
 
-// Reads and decodes the file into a new text array (the byte-order mark is
-// kept as U+FEFF). Returns the text length, 0 when nothing could be read.
-std::uint32_t ReadSongText(TPath& path, boost::shared_array<wchar_t>& text, bool utf8Fallback)
+// The decoded text (with the mark, if any, as U+FEFF) in a new array with
+// room for a line break and the NULs the scanner relies on.
+std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_t>& text)
 {
-    const std::wstring& name = path.Text();
-    if (name.empty())
-        return 0;
-    TFileStatus& status = path.Status();
-    if (!StatFile(name, status) || status.size == 0 || !status.isRegular || status.size > kMaxSongFileSize)
-        return 0;
-    std::string bytes;
-    if (!ReadBytes(name, status.size, bytes))
-        return 0;
+    const std::string_view all(bytes.data, bytes.size);
+    const bool mark = bytes.markSize != 0;
+    boost::shared_array<wchar_t> array;
+    std::size_t length = 0;
 
-    const std::wstring decoded = Decode(bytes, static_cast<std::size_t>(status.size), utf8Fallback);
-    // The text ends at its first NUL; a text that starts with one keeps all
-    // that was decoded (and shows nothing).
-    std::size_t length = decoded.find(L'\0');
-    if (length == 0 || length == std::wstring::npos)
-        length = decoded.size();
+    if (bytes.encoding == TSongEncoding::Utf8 || bytes.encoding == TSongEncoding::Ansi) {
+        std::string_view body = all.substr(bytes.markSize);
+        // The text ends at its first NUL, which only a NUL byte decodes to. A
+        // text that starts with one keeps all that was decoded (and shows
+        // nothing).
+        if (const void* nul = std::memchr(body.data(), 0, body.size()); nul && (nul != body.data() || mark))
+            body = body.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - body.data()));
+        // Room for every byte as a character, the mark, a line break and NULs.
+        array.reset(new wchar_t[body.size() + 5]);
+        wchar_t* out = array.get();
+        if (mark)
+            out[length++] = L'\uFEFF';
+        if (bytes.encoding == TSongEncoding::Utf8) {
+            length += DecodeUtf8Into(body, out + length);
+        } else {
+            DecodeAnsiInto(body, out + length);
+            length += body.size();
+        }
+    } else {
+        std::wstring decoded;
+        if (mark)
+            decoded.push_back(L'\uFEFF');
+        if (bytes.encoding == TSongEncoding::Utf16LE || bytes.encoding == TSongEncoding::Utf16BE) {
+            // Whole 16-bit units only.
+            const std::string_view units = all.substr(0, all.size() & ~std::size_t(1)).substr(bytes.markSize);
+            decoded += bytes.encoding == TSongEncoding::Utf16LE ? DecodeUtf16LE(units) : DecodeUtf16BE(units);
+        } else {
+            // Whole code points are kept (wchar_t holds them), rather than only
+            // the low 16 bits of each unit.
+            const std::string_view units = all.substr(bytes.markSize);
+            decoded += bytes.encoding == TSongEncoding::Utf32LE ? DecodeUtf32LE(units) : DecodeUtf32BE(units);
+        }
+        length = decoded.find(L'\0');
+        if (length == 0 || length == std::wstring::npos)
+            length = decoded.size();
+        array.reset(new wchar_t[length + 4]);
+        std::wmemcpy(array.get(), decoded.data(), length);
+    }
 
-    // Room for the appended line break and at least two NULs after it.
-    boost::shared_array<wchar_t> array(new wchar_t[length + 4]());
-    std::wmemcpy(array.get(), decoded.data(), length);
-    if (length != 0 && array[length - 1] != L'\r' && array[length - 1] != L'\n') {
-        array[length++] = L'\r';
-        array[length++] = L'\n';
+    wchar_t* const out = array.get();
+    std::wmemset(out + length, L'\0', 4);
+    if (length != 0 && out[length - 1] != L'\r' && out[length - 1] != L'\n') {
+        out[length++] = L'\r';
+        out[length++] = L'\n';
     }
     text = std::move(array);
     return static_cast<std::uint32_t>(length);
 }
 
 } // namespace
+
+void RecogniseSongEncoding(TSongBytes& bytes, bool utf8Fallback)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes.data[i]); };
+    const unsigned char b0 = b(0), b1 = b(1), b2 = b(2), b3 = b(3);
+    bytes.markSize = 0;
+
+    // 32-bit text with a mark. FF FE 00 00 is the little-endian mark; FE FF
+    // 00 00 is read as a big-endian mark followed by big-endian units, and
+    // 00 00 FE FF, the proper big-endian mark, likewise. A file of fewer than
+    // four bytes holds no 32-bit unit after the mark: it is read as 16-bit
+    // text (an empty UTF-16 file with its mark).
+    if (bytes.size >= 4) {
+        if (b2 == 0 && b3 == 0 && b0 == 0xFF && b1 == 0xFE) {
+            bytes.encoding = TSongEncoding::Utf32LE;
+            bytes.markSize = 4;
+            return;
+        }
+        if ((b2 == 0 && b3 == 0 && b0 == 0xFE && b1 == 0xFF) ||
+            (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF)) {
+            bytes.encoding = TSongEncoding::Utf32BE;
+            bytes.markSize = 4;
+            return;
+        }
+    }
+
+    // 16-bit text: a mark, or two ASCII-like characters at the start.
+    if (b0 == 0xFF && b1 == 0xFE) {
+        bytes.encoding = TSongEncoding::Utf16LE;
+        bytes.markSize = 2;
+    } else if (b0 != 0 && b1 == 0 && b2 != 0 && b3 == 0) {
+        bytes.encoding = TSongEncoding::Utf16LE;
+    } else if (b0 == 0xFE && b1 == 0xFF) {
+        bytes.encoding = TSongEncoding::Utf16BE;
+        bytes.markSize = 2;
+    } else if (b0 == 0 && b1 != 0 && b2 == 0 && b3 != 0) {
+        bytes.encoding = TSongEncoding::Utf16BE;
+    } else if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) {
+        bytes.encoding = TSongEncoding::Utf8;
+        bytes.markSize = 3;
+    } else {
+        bytes.encoding = utf8Fallback ? TSongEncoding::Utf8 : TSongEncoding::Ansi;
+    }
+    // A 16-bit mark in a file of fewer than two bytes cannot occur; a
+    // one-byte file has zeros after it.
+}
+
+std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < size) {
+        // Most song text is ASCII: eight bytes at a time while it lasts.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            for (std::size_t k = 0; k < 8; ++k)
+                out[o + k] = static_cast<wchar_t>(in[i + k]);
+            i += 8;
+            o += 8;
+        }
+        if (i >= size)
+            break;
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            out[o++] = static_cast<wchar_t>(lead);
+            ++i;
+            continue;
+        }
+        // One sequence; an ill-formed one ends before the first byte that
+        // cannot continue it (its maximal subpart) and gives one U+FFFD.
+        std::size_t length = 0;
+        std::uint32_t c = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        }
+        std::size_t used = 1;
+        bool ok = length != 0;
+        for (; ok && used < length; ++used) {
+            if (i + used >= size) {
+                ok = false;
+                break;
+            }
+            const unsigned char t = in[i + used];
+            if (t < (used == 1 ? low : 0x80) || t > (used == 1 ? high : 0xBF)) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (t & 0x3F);
+        }
+        out[o++] = ok ? static_cast<wchar_t>(c) : kReplacementChar;
+        i += used;
+    }
+    return o;
+}
+
+void DecodeAnsiInto(std::string_view bytes, wchar_t* out)
+{
+    const std::array<wchar_t, 256>& table = AnsiTable();
+    for (const char b : bytes)
+        *out++ = table[static_cast<unsigned char>(b)];
+}
 
 bool TSongFile::LoadText()
 {
@@ -135,6 +309,40 @@ bool TSongFile::LoadText(const TCXPrefValues& prefs)
     return LoadTextDecoding(prefs.songEncoding == L"UTF-8");
 }
 
+bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes)
+{
+    const std::wstring& name = mPath.Text();
+    if (name.empty())
+        return false;
+    const std::string native = NativePath(name);
+    TFileStatus status;
+    if (!StatFile(native, status))
+        return false;
+    // The status of every successful stat is kept, also when nothing can be read.
+    mPath.Status() = status;
+    mFileStatus = status;
+    if (status.size == 0 || !status.isRegular || status.size > kMaxSongFileSize)
+        return false;
+    try {
+        if (!ReadBytes(native, status.size, bytes))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    RecogniseSongEncoding(bytes, utf8Fallback);
+    return true;
+}
+
+bool TSongFile::DecodeText(const TSongBytes& bytes)
+{
+    try {
+        mTextLength = DecodeSongText(bytes, mText);
+    } catch (...) {
+        ReleaseText();
+    }
+    return HasText();
+}
+
 bool TSongFile::LoadTextDecoding(bool utf8Fallback)
 {
     if (mText) {
@@ -145,16 +353,10 @@ bool TSongFile::LoadTextDecoding(bool utf8Fallback)
             ReleaseText();
     }
     if (!mText) {
-        const std::wstring& name = mPath.Text();
-        TFileStatus status;
-        if (!name.empty() && StatFile(name, status)) {
-            try {
-                mTextLength = ReadSongText(mPath, mText, utf8Fallback);
-            } catch (...) {
-                ReleaseText();
-            }
-            mFileStatus = mPath.Status();
-        }
+        TSongReadScope scope;
+        TSongBytes bytes;
+        if (ReadFileBytes(utf8Fallback, bytes))
+            DecodeText(bytes);
     }
     return mTextLength > 0 && mText;
 }
@@ -163,4 +365,9 @@ void TSongFile::ReleaseText()
 {
     mText.reset();
     mTextLength = 0;
+}
+
+TSongReadScope::~TSongReadScope()
+{
+    ThreadReadBuffer().Trim();
 }

@@ -1,9 +1,11 @@
 #include "song/SongTitles.h"
 
+#include <cstdint>
 #include <cwctype>
 
 #include "prefs/CXPrefs.h"
 #include "song/SongFile.h"
+#include "song/TextUtil.h"
 
 namespace {
 
@@ -83,9 +85,15 @@ std::wstring MakeSortTitle(std::wstring_view displayTitle, std::wstring_view art
     std::wstring text;
     text.reserve(displayTitle.size() + artistText.size());
     auto keep = [&text](std::wstring_view part) {
-        for (wchar_t c : part)
-            if (std::iswalnum(static_cast<wint_t>(c)) || std::iswspace(static_cast<wint_t>(c)))
+        for (const wchar_t c : part) {
+            const auto code = static_cast<std::uint32_t>(c);
+            // ASCII letters, digits and white space are the same in every locale.
+            const bool kept = code < 0x80 ? (((code | 0x20) >= L'a' && (code | 0x20) <= L'z') ||
+                                             (code >= L'0' && code <= L'9') || SongText::IsSpace(c))
+                                          : std::iswalnum(static_cast<wint_t>(c)) || SongText::IsSpace(c);
+            if (kept)
                 text.push_back(c);
+        }
     };
     keep(displayTitle);
     keep(artistText);

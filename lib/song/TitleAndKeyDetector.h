@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,15 @@
 // It keeps the last title, subtitle and copyright, and every artist and key in
 // order; everything else is ignored. Every operation returns 2, so the whole
 // file is always read.
-class TitleAndKeyDetector : public TSongOutput
+class TitleAndKeyDetector final : public TSongOutput
 {
 public:
     TitleAndKeyDetector() = default;
     explicit TitleAndKeyDetector(const TCXPrefValues& prefs) : TSongOutput(prefs) {}
+    // Reads the given settings in place; they must outlive the detector.
+    TitleAndKeyDetector(const TCXPrefValues& prefs, TBorrowedPrefs borrowed) : TSongOutput(prefs, borrowed) {}
+
+    bool IgnoresChords() const override { return true; }
 
     void AddSong(const TSongFile&) override {}
     void ClearSongs() override {}
@@ -49,5 +52,5 @@ public:
     std::wstring subtitle;
     std::vector<std::wstring> artists;
     std::wstring copyright;
-    std::deque<Cantabrix::TChordDef> keys;
+    std::vector<Cantabrix::TChordDef> keys;
 };

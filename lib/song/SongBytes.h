@@ -1,0 +1,50 @@
+#pragma once
+
+// The bytes of a song file as the reader reads them, before decoding. Used
+// only inside the song reader.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+enum class TSongEncoding
+{
+    Utf8,
+    Ansi, // Windows-1252
+    Utf16LE,
+    Utf16BE,
+    Utf32LE,
+    Utf32BE
+};
+
+struct TSongBytes
+{
+    // The whole file, followed by at least 32 writable bytes of zeros. The
+    // buffer belongs to the reading thread and stays valid until its next read.
+    char* data = nullptr;
+    std::size_t size = 0;
+    TSongEncoding encoding = TSongEncoding::Utf8;
+    // Bytes of the byte-order mark the file starts with, 0 when none.
+    std::size_t markSize = 0;
+};
+
+// Recognises the encoding of a file's first bytes. `data` must hold at least
+// four readable bytes (zeros past the end of the file).
+void RecogniseSongEncoding(TSongBytes& bytes, bool utf8Fallback);
+
+// Decodes UTF-8 exactly as DecodeUtf8 does (each ill-formed subpart becomes
+// one U+FFFD) into `out`, which has room for bytes.size() characters.
+// Returns the number of characters written.
+std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out);
+// Windows-1252, one character per byte, as DecodeAnsi.
+void DecodeAnsiInto(std::string_view bytes, wchar_t* out);
+
+// Gives back, when it ends, a read buffer that grew for a large file.
+class TSongReadScope
+{
+public:
+    TSongReadScope() = default;
+    ~TSongReadScope();
+    TSongReadScope(const TSongReadScope&) = delete;
+    TSongReadScope& operator=(const TSongReadScope&) = delete;
+};
