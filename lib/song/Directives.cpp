@@ -13,6 +13,7 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "chords/CXChords.h"
 #include "chords/ChordMap.h"
@@ -107,46 +108,47 @@ bool MatchesLongForm(std::wstring_view name, std::wstring_view longForm)
 // name matches, or nullptr.
 const wchar_t* Classify(std::wstring_view name)
 {
+    using namespace std::string_view_literals;
     auto is = [&](std::wstring_view longForm, std::wstring_view short1 = {}, std::wstring_view short2 = {}) {
         return MatchesLongForm(name, longForm) || (!short1.empty() && name == short1) ||
                (!short2.empty() && name == short2);
     };
-    if (is(kSubtitleForm, L"su", L"st"))
+    if (is(kSubtitleForm, L"su"sv, L"st"sv))
         return kSubtitle;
-    if (is(kStartOfChorusForm, L"soc"))
+    if (is(kStartOfChorusForm, L"soc"sv))
         return kStartOfChorus;
-    if (is(kEndOfChorusForm, L"eoc"))
+    if (is(kEndOfChorusForm, L"eoc"sv))
         return kEndOfChorus;
-    if (is(kStartOfTabForm, L"sot"))
+    if (is(kStartOfTabForm, L"sot"sv))
         return kStartOfTab;
-    if (is(kEndOfTabForm, L"eot"))
+    if (is(kEndOfTabForm, L"eot"sv))
         return kEndOfTab;
     // "c" is a comment, so the long form is not tried for one character.
-    if ((name.size() > 1 && MatchesLongForm(name, kColumnBreakForm)) || name == L"colb")
+    if ((name.size() > 1 && MatchesLongForm(name, kColumnBreakForm)) || name == L"colb"sv)
         return kColumnBreak;
-    if (is(kCommentForm, L"c"))
+    if (is(kCommentForm, L"c"sv))
         return kComment;
     if (is(kArtistForm))
         return kArtist;
     if (is(kCopyrightForm))
         return kCopyright;
-    if (is(kGuitarCommentForm, L"gc"))
+    if (is(kGuitarCommentForm, L"gc"sv))
         return kGuitarComment;
-    if (is(kTitleForm, L"t"))
+    if (is(kTitleForm, L"t"sv))
         return kTitle;
-    if (is(kNewSongForm, L"ns"))
+    if (is(kNewSongForm, L"ns"sv))
         return kNewSong;
-    if (is(kNewPhysicalPageForm, L"npp"))
+    if (is(kNewPhysicalPageForm, L"npp"sv))
         return kNewPhysicalPage;
-    if (is(kNewPageForm, L"np"))
+    if (is(kNewPageForm, L"np"sv))
         return kNewPage;
-    if (name.starts_with(L"data_") || name.starts_with(L"d_"))
+    if (name.starts_with(L"data_"sv) || name.starts_with(L"d_"sv))
         return kData;
-    if (is(kFooterForm, L"f"))
+    if (is(kFooterForm, L"f"sv))
         return kFooter;
-    if (name.starts_with(L"def"))
+    if (name.starts_with(L"def"sv))
         return kDefine;
-    if (name.starts_with(L"key") || name == L"k")
+    if (name.starts_with(L"key"sv) || name == L"k"sv)
         return kKey;
     if (name == kCapoForm)
         return kCapo;

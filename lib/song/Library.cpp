@@ -14,7 +14,7 @@
 #include "platform/Collate.h"
 #include "song/SongTitles.h"
 
-TLibraryEntry::TLibraryEntry(const TPath& path, const TCXPrefValues& prefs) : song(path, prefs) {}
+TLibraryEntry::TLibraryEntry(TPath path, const TCXPrefValues& prefs) : song(std::move(path), prefs) {}
 
 TLibraryEntry::TLibraryEntry(const TSongFile& song) : song(song) {}
 

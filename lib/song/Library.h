@@ -18,7 +18,7 @@
 struct TLibraryEntry
 {
     // Reads the song file with the given settings; the texts stay empty.
-    TLibraryEntry(const TPath& path, const TCXPrefValues& prefs);
+    TLibraryEntry(TPath path, const TCXPrefValues& prefs);
     // A copy of the song; the texts stay empty.
     explicit TLibraryEntry(const TSongFile& song);
 

@@ -1,6 +1,7 @@
 #include "song/SongFile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chords/ChordMap.h"
 #include "prefs/CXPrefs.h"
@@ -9,9 +10,9 @@
 #include "song/TextUtil.h"
 #include "song/TitleAndKeyDetector.h"
 
-TSongFile::TSongFile(const TPath& path) : TSongFile(path, TSingleton<TCXPrefs>::Instance().Snapshot()) {}
+TSongFile::TSongFile(TPath path) : TSongFile(std::move(path), TSingleton<TCXPrefs>::Instance().Snapshot()) {}
 
-TSongFile::TSongFile(const TPath& path, const TCXPrefValues& prefs) : mPath(path)
+TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs) : mPath(std::move(path))
 {
     Gather(prefs);
 }

@@ -39,9 +39,9 @@ public:
     // Flags and transposition come from the process's settings ("Auto Space",
     // "Print Chords", "Print Grids", "Print Unused Grids", "Ukulele Mode",
     // "Transpose").
-    explicit TSongFile(const TPath& path);
+    explicit TSongFile(TPath path);
     // The same with the given settings instead of the process's.
-    TSongFile(const TPath& path, const TCXPrefValues& prefs);
+    TSongFile(TPath path, const TCXPrefValues& prefs);
     TSongFile(const TSongFile& other);
     TSongFile& operator=(const TSongFile& other);
     virtual ~TSongFile();

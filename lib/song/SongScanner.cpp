@@ -10,10 +10,6 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "chords/CXChords.h"
 #include "chords/ChordNames.h"
 #include "prefs/CXPrefs.h"
@@ -78,33 +74,36 @@ constexpr TByteStops kChordByteStops("]}");
 constexpr TByteStops kDirectiveByteStops("[]{}");
 constexpr TByteStops kDirectiveByteStopsInTab("{}");
 
-// The first byte from p that is NUL, a line break, a or b. Lines are the
-// bulk of a song, so they are searched sixteen bytes at a time where the
-// processor allows; the text is followed by a NUL and by enough readable
-// bytes for that.
+// The first byte from p that is NUL, a line break, a or b.
 std::size_t FindByteStop(const char* text, std::size_t p, char a, char b)
 {
-#if defined(__SSE2__)
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i cr = _mm_set1_epi8(kCR);
-    const __m128i lf = _mm_set1_epi8(kLF);
-    const __m128i first = _mm_set1_epi8(a);
-    const __m128i second = _mm_set1_epi8(b);
-    for (;; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, nul),
-                                          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-        const __m128i pair = _mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second));
-        if (const int mask = _mm_movemask_epi8(_mm_or_si128(ends, pair)))
-            return p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#else
     for (;; ++p) {
         const char c = text[p];
         if (c == 0 || c == kCR || c == kLF || c == a || c == b)
             return p;
     }
-#endif
+}
+
+// Whether no line of the text can fill the line buffer, judged cheaply:
+// every stretch of kBreakStride bytes holds a line break, so two breaks are
+// never 2 * kBreakStride bytes apart. The text must end with a line break.
+constexpr std::size_t kBreakStride = 512;
+static_assert(2 * kBreakStride <= kLineBufferSize);
+bool LinesFitLineBuffer(const char* text, std::size_t length)
+{
+    for (std::size_t from = 0; from < length; from += kBreakStride) {
+        const std::size_t n = std::min(kBreakStride, length - from);
+        if (!std::memchr(text + from, kLF, n) && !std::memchr(text + from, kCR, n))
+            return false;
+    }
+    return true;
+}
+
+// The first position of c from p on, or length when there is none.
+std::size_t NextByte(const char* text, std::size_t p, std::size_t length, char c)
+{
+    const void* found = p < length ? std::memchr(text + p, c, length - p) : nullptr;
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : length;
 }
 
 // Past a line break at q (CR, then LF, each at most once): the position of
@@ -401,20 +400,27 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
     if (length == 0)
         return TBytesWalk::NoText;
 
+    // A text that starts with a NUL shows nothing.
+    if (text[0] == 0) {
+        mCurrentKey = 0;
+        return TBytesWalk::Done;
+    }
     // The text ends at its first NUL and with a line break, as decoding
     // leaves it; the bytes changed for that are put back afterwards. A NUL
     // follows the text, so every search below stops at its end at the latest.
-    const bool startsWithNul = text[0] == 0;
-    if (!startsWithNul) {
-        if (const void* nul = std::memchr(text, 0, length))
-            length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-    }
+    if (const void* nul = std::memchr(text, 0, length))
+        length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
     const TBytesRestorer restorer(text + length);
-    if (!startsWithNul && text[length - 1] != kCR && text[length - 1] != kLF) {
+    if (text[length - 1] != kCR && text[length - 1] != kLF) {
         text[length] = kCR;
         text[length + 1] = kLF;
         text[length + 2] = text[length + 3] = 0;
+        length += 2;
     }
+    // Counting a line's characters is left to the walk of the decoded text;
+    // this walk takes only texts whose lines the line buffer cannot cut.
+    if (!LinesFitLineBuffer(text, length))
+        return TBytesWalk::Undecided;
 
     TSongOutput& out = *mOutput;
     const bool printChords = mPrintChords;
@@ -444,30 +450,28 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
         return true;
     };
 
+    // Where the next braces are, found once for many lines.
+    std::size_t nextOpen = NextByte(text, 0, length, '{');
+    std::size_t nextClose = NextByte(text, 0, length, '}');
     std::size_t p = 0;
     while (result == kOutputContinue && text[p] != 0) {
         // A line starts at p. Once the body has started, a line without
-        // braces shows nothing: its chords and its end would only start the
-        // body. Such lines, and comment lines, are passed over whole.
-        while (!bodyNotStarted) {
-            if (text[p] == '#' && !inTab) {
-                while (text[p] != 0 && text[p] != kCR && text[p] != kLF)
-                    ++p;
-            } else {
-                const std::size_t end = FindByteStop(text, p, '{', '}');
-                if (text[end] == '{' || text[end] == '}')
-                    break;
-                if (text[end] != 0 && end - p >= kLineBufferSize)
-                    return TBytesWalk::Undecided;
-                p = end;
-            }
-            if (text[p] == 0)
+        // braces shows nothing (its chords and its end would only start the
+        // body), and neither does a comment line: lines are passed over up
+        // to the next one that holds a brace.
+        if (!bodyNotStarted) {
+            if (nextOpen < p)
+                nextOpen = NextByte(text, p, length, '{');
+            if (nextClose < p)
+                nextClose = NextByte(text, p, length, '}');
+            const std::size_t brace = std::min(nextOpen, nextClose);
+            if (brace == length)
                 break;
-            p = LastOfLineBreak(text, p) + 1;
+            std::size_t braceLine = brace;
+            while (braceLine > p && text[braceLine - 1] != kCR && text[braceLine - 1] != kLF)
+                --braceLine;
+            p = braceLine;
         }
-        if (text[p] == 0)
-            break;
-        const std::size_t lineStart = p;
         if (text[p] == '#' && !inTab) {
             while (text[p] != 0 && text[p] != kCR && text[p] != kLF)
                 ++p;
@@ -509,10 +513,6 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
                 if (result != kOutputContinue)
                     break;
                 if (text[p] == ']' || text[p] == '}') {
-                    // A line this long may have been cut by the line buffer,
-                    // which only the walk of the decoded text follows.
-                    if (p - lineStart >= kLineBufferSize)
-                        return TBytesWalk::Undecided;
                     const std::size_t tokenEnd = p;
                     p = LastOfLineBreak(text, p + 1);
                     if (text[p] != 0)
@@ -532,8 +532,6 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
                 // The line ends inside the directive, which is dropped.
             }
             if (text[p] == kCR || text[p] == kLF) {
-                if (p - lineStart >= kLineBufferSize)
-                    return TBytesWalk::Undecided;
                 if (bodyNotStarted && (printChords || !inTab))
                     startBody();
                 p = LastOfLineBreak(text, p) + 1;

@@ -33,6 +33,7 @@ std::wstring MakeDisplayTitle(std::wstring_view title, std::wstring_view subtitl
 {
     title = title.substr(0, kDisplayTitleMax);
     std::wstring text;
+    text.reserve(title.size() + subtitle.size() + artistText.size() + 8);
 
     // Only one article moves, and it is always written capitalised.
     std::wstring_view article;
