@@ -1,5 +1,6 @@
 #include "platform/Collate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -94,9 +95,18 @@ icu::Collator* ThreadCollator()
 // width-insensitive comparison on Windows treats them.
 icu::UnicodeString FoldWidth(std::wstring_view text)
 {
+    icu::UnicodeString out;
+    // ASCII has no width forms: most titles are copied as they are.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+    if (ascii && !text.empty()) {
+        if (UChar* units = out.getBuffer(int32_t(text.size()))) {
+            std::copy(text.begin(), text.end(), units);
+            out.releaseBuffer(int32_t(text.size()));
+            return out;
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
-    icu::UnicodeString out;
     for (const wchar_t wc : text) {
         UChar32 c = UChar32(wc);
         if (c < 0 || c > 0x10FFFF)
@@ -131,16 +141,20 @@ std::string CollationKeyNoCaseNoWidth(std::wstring_view text)
 {
     const icu::UnicodeString folded = FoldWidth(text);
     if (icu::Collator* collator = ThreadCollator()) {
-        std::string key(64, '\0');
+        // Keys are built in a buffer that lasts, so that a key is computed
+        // once and stored with its exact length.
+        thread_local std::string buffer(256, '\0');
         int32_t length =
-            collator->getSortKey(folded, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
-        if (length > int32_t(key.size())) {
-            key.assign(std::size_t(length), '\0');
-            length =
-                collator->getSortKey(folded, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+            collator->getSortKey(folded, reinterpret_cast<uint8_t*>(buffer.data()), int32_t(buffer.size()));
+        if (length > int32_t(buffer.size())) {
+            buffer.assign(std::size_t(length), '\0');
+            length = collator->getSortKey(folded, reinterpret_cast<uint8_t*>(buffer.data()),
+                                          int32_t(buffer.size()));
         }
         if (length > 0) {
-            key.resize(std::size_t(length) - 1); // without the terminating zero byte
+            std::string key = buffer.substr(0, std::size_t(length) - 1); // without the terminating zero byte
+            if (buffer.size() > 4096)
+                buffer.assign(256, '\0');
             return key;
         }
     }
