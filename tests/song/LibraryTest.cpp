@@ -17,6 +17,15 @@
 
 namespace {
 
+// prefix, the number and suffix as one text.
+std::string Numbered(const char* prefix, int number, const char* suffix)
+{
+    std::string text = prefix;
+    text += std::to_string(number);
+    text += suffix;
+    return text;
+}
+
 class LibraryTest : public ::testing::Test
 {
 protected:
@@ -155,7 +164,7 @@ TEST_F(LibraryTest, FindByFileNameIsExactAndFirst)
 TEST_F(LibraryTest, AbortStopsTheWalk)
 {
     for (int i = 0; i < 30; ++i)
-        Write("s" + std::to_string(100 + i) + ".cho", "{title: Song " + std::to_string(100 + i) + "}\n");
+        Write(Numbered("s", 100 + i, ".cho"), Numbered("{title: Song ", 100 + i, "}\n"));
     std::atomic<bool> abort{false};
     mOptions.abort = &abort;
     std::vector<std::size_t> progress;
@@ -174,7 +183,7 @@ TEST_F(LibraryTest, AbortStopsTheWalk)
 TEST_F(LibraryTest, ProgressAndAddedCallbacks)
 {
     for (int i = 0; i < 12; ++i)
-        Write("s" + std::to_string(10 + i) + ".cho", "{title: T" + std::to_string(10 + i) + "}\n");
+        Write(Numbered("s", 10 + i, ".cho"), Numbered("{title: T", 10 + i, "}\n"));
     Write("sub/x.cho", "{title: A}\n");
     mOptions.recurse = true;
     std::vector<std::size_t> progress;
@@ -217,8 +226,7 @@ TEST_F(LibraryTest, FolderProblems)
 TEST_F(LibraryTest, ThreadStopsScanFromOutside)
 {
     for (int i = 0; i < 200; ++i)
-        Write("s" + std::to_string(1000 + i) + ".cho",
-              "{title: Song " + std::to_string(1000 + i) + "}\n[C]la\n");
+        Write(Numbered("s", 1000 + i, ".cho"), Numbered("{title: Song ", 1000 + i, "}\n[C]la\n"));
     std::atomic<bool> abort{false};
     std::atomic<bool> reached{false};
     mOptions.abort = &abort;

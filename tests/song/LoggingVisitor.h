@@ -41,12 +41,20 @@ public:
     }
     void Clear() { lines.clear(); }
 
-    static std::string Quote(const wchar_t* text) { return "\"" + EncodeUtf8(text ? text : L"") + "\""; }
+    static std::string Quote(const wchar_t* text)
+    {
+        std::string quoted = "\"";
+        quoted += EncodeUtf8(text ? text : L"");
+        quoted += '"';
+        return quoted;
+    }
     static std::string Name(const Cantabrix::TChordDef& def)
     {
         std::string name = EncodeUtf8(def.Name());
-        if (!def.KeySignature().empty())
-            name += "@" + EncodeUtf8(def.KeySignature());
+        if (!def.KeySignature().empty()) {
+            name += '@';
+            name += EncodeUtf8(def.KeySignature());
+        }
         return name;
     }
 
@@ -67,8 +75,10 @@ public:
     int ChordGrids(const TChordSet& chords) override
     {
         std::string line = "ChordGrids";
-        for (const Cantabrix::TChordDef* def : chords)
-            line += " " + Name(*def);
+        for (const Cantabrix::TChordDef* def : chords) {
+            line += ' ';
+            line += Name(*def);
+        }
         return Log(line);
     }
     int StartOfChorus() override { return Log("StartOfChorus"); }

@@ -19,8 +19,11 @@ namespace {
 std::string Names(const TChordSet& set)
 {
     std::string names;
-    for (const Cantabrix::TChordDef* def : set)
-        names += (names.empty() ? "" : " ") + EncodeUtf8(def->Name());
+    for (const Cantabrix::TChordDef* def : set) {
+        if (!names.empty())
+            names += ' ';
+        names += EncodeUtf8(def->Name());
+    }
     return names;
 }
 
@@ -126,8 +129,11 @@ TEST(SongKeys, KeyMenuItemsForASong)
     TCXPrefValues prefs = DefaultPrefs();
     auto texts = [](const TKeyMenuItems& items) {
         std::string all;
-        for (const std::wstring& text : items.texts)
-            all += (all.empty() ? "" : " ") + EncodeUtf8(text);
+        for (const std::wstring& text : items.texts) {
+            if (!all.empty())
+                all += ' ';
+            all += EncodeUtf8(text);
+        }
         return all;
     };
 
