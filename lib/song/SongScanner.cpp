@@ -450,24 +450,20 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
         return true;
     };
 
-    // Where the next braces are, found once for many lines.
+    // Where the next "{" is, found once for many lines.
     std::size_t nextOpen = NextByte(text, 0, length, '{');
-    std::size_t nextClose = NextByte(text, 0, length, '}');
     std::size_t p = 0;
     while (result == kOutputContinue && text[p] != 0) {
-        // A line starts at p. Once the body has started, a line without
-        // braces shows nothing (its chords and its end would only start the
-        // body), and neither does a comment line: lines are passed over up
-        // to the next one that holds a brace.
+        // A line starts at p. Once the body has started, a line without a
+        // "{" shows nothing: its chords and its end would only start the
+        // body, and a "}" or "]" could close no directive. Neither does a
+        // comment line. Lines are passed over up to the next "{".
         if (!bodyNotStarted) {
             if (nextOpen < p)
                 nextOpen = NextByte(text, p, length, '{');
-            if (nextClose < p)
-                nextClose = NextByte(text, p, length, '}');
-            const std::size_t brace = std::min(nextOpen, nextClose);
-            if (brace == length)
+            if (nextOpen == length)
                 break;
-            std::size_t braceLine = brace;
+            std::size_t braceLine = nextOpen;
             while (braceLine > p && text[braceLine - 1] != kCR && text[braceLine - 1] != kLF)
                 --braceLine;
             p = braceLine;

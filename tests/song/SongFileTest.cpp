@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "chords/ChordMap.h"
+#include "platform/Codepage.h"
+
 #include "song/SongFile.h"
 #include "song/SongOutput.h"
 #include "song/TitleAndKeyDetector.h"
@@ -47,6 +50,136 @@ TEST(SongFile, ConstructionGathersMetadataAsWritten)
     EXPECT_EQ(copy.Title(), L"Second");
     EXPECT_EQ(copy.Capo(), 3);
     EXPECT_EQ(copy.DataValue(L"album"), L"A");
+}
+
+namespace {
+
+// Everything a constructed song shows of its construction walk, as text.
+std::string Gathered(const TSongFile& song)
+{
+    std::string all = "title " + LoggingVisitor::Quote(song.Title().c_str());
+    all += "\nsubtitle " + LoggingVisitor::Quote(song.Subtitle().c_str());
+    for (const std::wstring& artist : song.Artists())
+        all += "\nartist " + LoggingVisitor::Quote(artist.c_str());
+    all += "\ncopyright " + LoggingVisitor::Quote(song.Copyright().c_str());
+    for (const Cantabrix::TChordDef& key : song.Keys())
+        all += "\nkey " + LoggingVisitor::Name(key);
+    all += "\ncapo " + std::to_string(song.Capo());
+    all += "\ncurrent key " + std::to_string(song.CurrentKeyIndex());
+    for (const auto& [key, value] : song.DataValues())
+        all += "\ndata " + EncodeUtf8(key) + "=" + EncodeUtf8(value);
+    for (const auto& defs : {song.SongChords().Definitions(), song.SongChords().DefinitionsFourString()})
+        for (const Cantabrix::TChordDef& def : defs)
+            all += "\ndefine " + EncodeUtf8(def.DefinitionText());
+    return all;
+}
+
+} // namespace
+
+TEST(SongFile, ConstructionReadsTheSameFromBytesAsFromDecodedText)
+{
+    // Without debug output the construction walk follows a UTF-8 or ANSI
+    // file's bytes; with it, and for 16-bit text, it scans the decoded text.
+    // Both must gather the same, also where brackets, comment lines, tabs,
+    // line breaks and the line buffer make directives count or not.
+    const std::string longLine(1024, 'x');
+    const std::string cases[] = {
+        "{artist: A}\n[G]x {artist: B}\n",
+        "[G{artist: In a chord}]\n{a: After}\n",
+        "{artist: [G]x}\n{artist: a{artist: Restarted}\n",
+        "{artist: unclosed\n{artist: Next}\n",
+        "# {artist: comment}\n # {artist: Not a comment}\n",
+        "{sot}\n# {artist: In a tab}\n[{artist: x]\n{artist: Tab [x]}\n{eot}\n{artist: No tab [x]}\n",
+        "{c: x} #{artist: Spaced}\n{c: x}#{artist: Comment}\n{c: x}\n#{artist: Comment}\n",
+        "{c: x}\r\n\r#{artist: Comment}\n{c: x}\n\r{artist: After CR}\r{artist: Lone CR}\r",
+        longLine + "#{artist: Cut}\n{artist: After the cut}\n",
+        std::string(1000, 'x') + "[G]" + std::string(30, 'y') + "#{artist: Not cut}\n",
+        std::string(1000, 'x') + "[G]" + std::string(24, 'y') + "#{artist: Cut}\n",
+        std::string("{artist: Before NUL}\n\0{artist: After NUL}\n", 42),
+        "]}{artist: Stray}\n[G}{artist: Brace closes}\n[]{artist: Empty chord}\n[G\n{artist: Open chord}\n",
+        "{key: G}\n{k: Xyz}\n{meta: key D}\n{define: X base-fret 1 frets 0 2 2 1 0 0}\n{define Y base-fret 1 "
+        "frets x 0 2 2 1 0}\n{define: bad}\n{meta: capo 4}\n{capo: x}\n{d_x: 1}\n{meta: Year  1999 }\n",
+        "{soc}\n{eoc}\n{eoc}\n{title: Caf\xc3\xa9 \xff\xc3}\n{copyright: C}\n{footer: %t}\n{title: Last}",
+        "\n\n{title: Late}\n[C]la\n{new_song}\n{st: Second song}\n{image: src=x.png}\n{x}\n{:}\n{}\n",
+    };
+    for (const bool printChords : {true, false}) {
+        for (const std::string& text : cases) {
+            SCOPED_TRACE(testing::PrintToString(text) + (printChords ? " with chords" : " without chords"));
+            TCXPrefValues prefs = DefaultPrefs();
+            prefs.printChords = printChords;
+            prefs.debugOutputErrors = false;
+            TempFile file(text);
+            const std::string fromBytes = Gathered(TSongFile(file.Path(), prefs));
+
+            prefs.debugOutputErrors = true;
+            testing::internal::CaptureStderr();
+            const std::string fromText = Gathered(TSongFile(file.Path(), prefs));
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(fromBytes, fromText);
+
+            prefs.debugOutputErrors = false;
+            // Every case starts with two ASCII characters, which mark 16-bit text.
+            TempFile wide(EncodeUtf16LE(DecodeUtf8(text)));
+            EXPECT_EQ(fromBytes, Gathered(TSongFile(wide.Path(), prefs)));
+        }
+    }
+
+    // A few of the cases by hand.
+    const TCXPrefValues prefs = DefaultPrefs();
+    const auto artists = [&](const std::string& text) {
+        TempFile file(text);
+        return TSongFile(file.Path(), prefs).Artists();
+    };
+    using TArtists = std::vector<std::wstring>;
+    EXPECT_EQ(artists(cases[1]), TArtists{L"After"});
+    EXPECT_EQ(artists(cases[2]), TArtists{L"Restarted"});
+    EXPECT_EQ(artists(cases[4]), TArtists{L"Not a comment"});
+    // Outside the tab "[x]" is a chord, which drops the directive.
+    EXPECT_EQ(artists(cases[5]), (TArtists{L"In a tab", L"Tab [x]"}));
+    EXPECT_EQ(artists(cases[7]), (TArtists{L"After CR", L"Lone CR"}));
+    EXPECT_EQ(artists(cases[8]), TArtists{L"After the cut"});
+    EXPECT_EQ(artists(cases[9]), TArtists{L"Not cut"});
+    EXPECT_EQ(artists(cases[10]), TArtists{});
+    EXPECT_EQ(artists(cases[11]), TArtists{L"Before NUL"});
+}
+
+TEST(SongFile, VisitorThatIgnoresChordsSeesEverythingElse)
+{
+    // The scanner skips what only chords and lines would show, and nothing more.
+    class ChordBlind : public LoggingVisitor
+    {
+    public:
+        using LoggingVisitor::LoggingVisitor;
+        bool IgnoresChords() const override { return true; }
+    };
+    const std::string text = "{title: T}\n[C]Hello [Xyz]world\n[G\n{soc}\n]stray\n{sot}\n|-[0]-|\n{eot}\n"
+                             "{define: Q base-fret 1 frets 0 2 2 1 0 0}\n[Q] [D]\n{eoc}\n{c: x}\n";
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.printGrids = true;
+    prefs.printUnusedGrids = true;
+    prefs.debugOutputErrors = false;
+    for (const bool autoSpace : {true, false}) {
+        SCOPED_TRACE(autoSpace ? "auto space" : "no auto space");
+        prefs.autoSpace = autoSpace;
+        TempFile file(text);
+        TSongFile song(file.Path(), prefs);
+        LoggingVisitor full(prefs);
+        song.Output(full);
+        ChordBlind blind(prefs);
+        song.Output(blind);
+
+        std::string expected;
+        for (const std::string& line : full.lines) {
+            const bool chordLine = line.starts_with("Chord ") || line.starts_with("ChordGrids") ||
+                                   line == "BeginChordRow" || line == "EndChordRow" ||
+                                   line.starts_with("LyricLine ") ||
+                                   line.starts_with("Warning \"Undefined chord");
+            if (!chordLine)
+                expected += line + "\n";
+        }
+        EXPECT_EQ(blind.Transcript(), expected);
+        EXPECT_NE(expected, full.Transcript());
+    }
 }
 
 TEST(SongFile, DataValuesFallBackToTheSettings)
