@@ -394,9 +394,9 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
     if (!utf8 && bytes.encoding != TSongEncoding::Ansi)
         return TBytesWalk::Undecided;
 
-    // The mark's bytes stand for U+FEFF, an ordinary character.
-    char* const text = bytes.data;
-    std::size_t length = bytes.size;
+    // A byte-order mark is not part of the text.
+    char* const text = bytes.data + bytes.markSize;
+    std::size_t length = bytes.size - bytes.markSize;
     if (length == 0)
         return TBytesWalk::NoText;
 

@@ -110,12 +110,13 @@ const std::array<wchar_t, 256>& AnsiTable()
     return table;
 }
 
-// The decoded text (with the mark, if any, as U+FEFF) in a new array with
-// room for a line break and the NULs the scanner relies on.
+// The decoded text in a new array with room for a line break and the NULs
+// the scanner relies on. A byte-order mark is not part of the text: a first
+// line that starts with "#" is a comment, and its chords keep their columns,
+// whether or not the file carries a mark (files written here all do).
 std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_t>& text)
 {
     const std::string_view all(bytes.data, bytes.size);
-    const bool mark = bytes.markSize != 0;
     boost::shared_array<wchar_t> array;
     std::size_t length = 0;
 
@@ -124,32 +125,27 @@ std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_
         // The text ends at its first NUL, which only a NUL byte decodes to. A
         // text that starts with one keeps all that was decoded (and shows
         // nothing).
-        if (const void* nul = std::memchr(body.data(), 0, body.size()); nul && (nul != body.data() || mark))
+        if (const void* nul = std::memchr(body.data(), 0, body.size()); nul && nul != body.data())
             body = body.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - body.data()));
-        // Room for every byte as a character, the mark, a line break and NULs.
-        array.reset(new wchar_t[body.size() + 5]);
-        wchar_t* out = array.get();
-        if (mark)
-            out[length++] = L'\uFEFF';
+        // Room for every byte as a character, a line break and NULs.
+        array.reset(new wchar_t[body.size() + 4]);
         if (bytes.encoding == TSongEncoding::Utf8) {
-            length += DecodeUtf8Into(body, out + length);
+            length = DecodeUtf8Into(body, array.get());
         } else {
-            DecodeAnsiInto(body, out + length);
-            length += body.size();
+            DecodeAnsiInto(body, array.get());
+            length = body.size();
         }
     } else {
         std::wstring decoded;
-        if (mark)
-            decoded.push_back(L'\uFEFF');
         if (bytes.encoding == TSongEncoding::Utf16LE || bytes.encoding == TSongEncoding::Utf16BE) {
             // Whole 16-bit units only.
             const std::string_view units = all.substr(0, all.size() & ~std::size_t(1)).substr(bytes.markSize);
-            decoded += bytes.encoding == TSongEncoding::Utf16LE ? DecodeUtf16LE(units) : DecodeUtf16BE(units);
+            decoded = bytes.encoding == TSongEncoding::Utf16LE ? DecodeUtf16LE(units) : DecodeUtf16BE(units);
         } else {
             // Whole code points are kept (wchar_t holds them), rather than only
             // the low 16 bits of each unit.
             const std::string_view units = all.substr(bytes.markSize);
-            decoded += bytes.encoding == TSongEncoding::Utf32LE ? DecodeUtf32LE(units) : DecodeUtf32BE(units);
+            decoded = bytes.encoding == TSongEncoding::Utf32LE ? DecodeUtf32LE(units) : DecodeUtf32BE(units);
         }
         length = decoded.find(L'\0');
         if (length == 0 || length == std::wstring::npos)

@@ -3,8 +3,11 @@
 // and a walk stopped by a full page must resume and finish.
 //
 // The first byte chooses the settings of the walk and how often the visitor
-// reports a full page; the rest is the file.
+// reports a full page; the rest is the file. What construction gathers from
+// the file's bytes is compared with what it gathers from the same text
+// decoded.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +16,11 @@
 
 #include <unistd.h>
 
+#include "chords/ChordMap.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
+#include "song/SongBytes.h"
 #include "song/SongFile.h"
 #include "song/SongOutput.h"
 
@@ -82,6 +87,55 @@ private:
 };
 
 std::string gPath;
+std::string gWidePath;
+
+// What construction gathered, to compare two readings of one text.
+std::wstring Gathered(const TSongFile& song)
+{
+    std::wstring all = song.Title() + L'\n' + song.Subtitle() + L'\n' + song.Copyright() + L'\n';
+    for (const std::wstring& artist : song.Artists())
+        all += artist + L'\n';
+    for (const Cantabrix::TChordDef& key : song.Keys())
+        all += key.Name() + L'\n';
+    all += std::to_wstring(song.Capo()) + L' ' + std::to_wstring(song.CurrentKeyIndex()) + L'\n';
+    for (const auto& [key, value] : song.DataValues())
+        all += key + L'=' + value + L'\n';
+    for (const auto& defs : {song.SongChords().Definitions(), song.SongChords().DefinitionsFourString()})
+        for (const Cantabrix::TChordDef& def : defs)
+            all += def.DefinitionText() + L'\n';
+    return all;
+}
+
+// Construction walks a UTF-8 or ANSI file's bytes without decoding them; the
+// same text as UTF-16, which is decoded and scanned, must gather the same.
+void CompareWithDecodedReading(const TSongFile& song, const uint8_t* data, size_t size,
+                               const TCXPrefValues& prefs)
+{
+    if (size == 0)
+        return;
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    bytes.append(32, '\0');
+    TSongBytes recognised;
+    recognised.data = bytes.data();
+    recognised.size = size;
+    RecogniseSongEncoding(recognised, prefs.songEncoding == L"UTF-8");
+    if (recognised.encoding != TSongEncoding::Utf8 && recognised.encoding != TSongEncoding::Ansi)
+        return;
+    const std::string_view body(bytes.data() + recognised.markSize, size - recognised.markSize);
+    std::wstring text = recognised.encoding == TSongEncoding::Utf8 ? DecodeUtf8(body) : DecodeAnsi(body);
+    // A 16-bit text that starts with NUL would read as 32-bit text.
+    if (text.empty() || text[0] == L'\0')
+        return;
+    text.resize(std::min(text.find(L'\0'), text.size()));
+    {
+        std::ofstream out(gWidePath, std::ios::binary | std::ios::trunc);
+        const std::string wide = "\xff\xfe" + EncodeUtf16LE(text);
+        out.write(wide.data(), static_cast<std::streamsize>(wide.size()));
+    }
+    const TSongFile decoded(TPath(DecodeUtf8(gWidePath)), prefs);
+    if (Gathered(song) != Gathered(decoded))
+        __builtin_trap();
+}
 
 } // namespace
 
@@ -95,6 +149,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!CreateTempFile("cx-fuzz-song-", path))
         std::abort();
     gPath = path;
+    if (!CreateTempFile("cx-fuzz-song-wide-", path))
+        std::abort();
+    gWidePath = path;
     return 0;
 }
 
@@ -118,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     prefs.transpose = static_cast<int8_t>((control >> 5) - 3);
 
     TSongFile song(TPath(DecodeUtf8(gPath)), prefs);
+    CompareWithDecodedReading(song, data + 1, size - 1, prefs);
     const unsigned period = (control >> 4) & 7 ? 3 + ((control >> 4) & 7) : 0;
     FuzzVisitor visitor(prefs, period);
     int result = song.Output(visitor);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/Codepage.h"
 #include "song/SongBytes.h"
 #include "song/SongFile.h"
+#include "song/SongOutput.h"
 #include "tests/song/LoggingVisitor.h"
 #include "tests/song/SongTestUtil.h"
 
@@ -20,6 +22,26 @@ using SongTest::DefaultPrefs;
 using SongTest::TempFile;
 
 namespace {
+
+std::string Marked(std::string mark, const std::string& text)
+{
+    mark += text;
+    return mark;
+}
+
+// UTF-32 bytes of the text, without a mark.
+std::string Utf32(const std::wstring& text, bool bigEndian)
+{
+    std::string bytes;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        for (int i = 0; i < 4; ++i) {
+            const int shift = bigEndian ? 24 - 8 * i : 8 * i;
+            bytes.push_back(static_cast<char>((code >> shift) & 0xFF));
+        }
+    }
+    return bytes;
+}
 
 std::string WalkFixture(const char* name, const wchar_t* encoding)
 {
@@ -42,8 +64,6 @@ void SetModificationTime(const std::string& path, time_t seconds, long nanosecon
 
 TEST(SongText, RecognisesMarksAndPatterns)
 {
-    // The mark stays in the text as U+FEFF before the title directive, whose
-    // line's text is dropped anyway.
     const std::string unicode = "Title \"Café\"\nBeginSongBody\nLyricLine \"ü€😀\"\nChordGrids\n";
     struct EncodingCase
     {
@@ -75,14 +95,55 @@ TEST(SongText, RecognisesMarksAndPatterns)
     }
 }
 
-TEST(SongText, KeepsTheMarkAsTheFirstCharacter)
+TEST(SongText, LeadingMarkIsNotPartOfTheText)
 {
-    TempFile file("\xef\xbb\xbfHi\n");
-    const TCXPrefValues prefs = DefaultPrefs();
-    TSongFile song(file.Path(), prefs);
-    LoggingVisitor visitor(prefs);
-    song.Output(visitor);
-    EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nLyricLine \"\xef\xbb\xbfHi\"\nChordGrids\n");
+    // A first line that starts with "#" is a comment, and a first line's
+    // chords keep their columns, whatever mark the file starts with.
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.printChords = true;
+    prefs.printGrids = false;
+    const std::wstring commentFirst = L"#{title: Hidden}\n{title: Shown}\n";
+    const std::wstring chordsFirst = L"[C]Hello [G]world\n";
+    struct MarkCase
+    {
+        const char* name;
+        std::string (*encode)(const std::wstring&);
+    };
+    const MarkCase cases[] = {
+        {"UTF-8", [](const std::wstring& t) { return Marked("\xef\xbb\xbf", EncodeUtf8(t)); }},
+        {"UTF-16LE", [](const std::wstring& t) { return Marked("\xff\xfe", EncodeUtf16LE(t)); }},
+        {"UTF-16BE", [](const std::wstring& t) { return Marked("\xfe\xff", EncodeUtf16BE(t)); }},
+        {"UTF-32LE",
+         [](const std::wstring& t) { return Marked(std::string("\xff\xfe\0\0", 4), Utf32(t, false)); }},
+        {"UTF-32BE",
+         [](const std::wstring& t) { return Marked(std::string("\0\0\xfe\xff", 4), Utf32(t, true)); }},
+        {"UTF-32BE marked FE FF 00 00",
+         [](const std::wstring& t) { return Marked(std::string("\xfe\xff\0\0", 4), Utf32(t, true)); }},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile comment(c.encode(commentFirst));
+        TSongFile song(comment.Path(), prefs);
+        EXPECT_EQ(song.Title(), L"Shown");
+        LoggingVisitor visitor(prefs);
+        EXPECT_EQ(song.Output(visitor), kOutputDone);
+        EXPECT_EQ(visitor.Transcript(), "Title \"Shown\"\n");
+
+        TempFile chords(c.encode(chordsFirst));
+        TSongFile chordSong(chords.Path(), prefs);
+        visitor.Clear();
+        chordSong.Output(visitor);
+        EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nBeginChordRow\nChord C \"\"\nChord G \"Hello \"\n"
+                                        "EndChordRow\nLyricLine \"Hello world\"\n");
+
+        // A file that holds nothing but its mark is as empty as an empty file.
+        TempFile markOnly(c.encode(L""));
+        TSongFile empty(markOnly.Path(), prefs);
+        visitor.Clear();
+        EXPECT_EQ(empty.Output(visitor), kOutputNoText);
+        EXPECT_EQ(visitor.Transcript(), "");
+        EXPECT_EQ(empty.CurrentKeyIndex(), -1);
+    }
 }
 
 TEST(SongText, DecodesBytesLikeThePlatformDecoders)
