@@ -19,7 +19,7 @@ enum class TSongEncoding
 
 struct TSongBytes
 {
-    // The whole file, followed by at least 32 writable bytes of zeros. The
+    // The whole file, followed by at least 8 writable bytes of zeros. The
     // buffer belongs to the reading thread and stays valid until its next read.
     char* data = nullptr;
     std::size_t size = 0;

@@ -52,12 +52,12 @@ struct TStops
 constexpr TStops kStopsOutsideTab(false);
 constexpr TStops kStopsInTab(true);
 
-// The same for a walk of the file's bytes that follows only what reaches a
-// visitor which ignores chords and lines, with warnings hidden: lyric text
-// matters only where it opens a chord or a directive or ends, a chord only
-// where it ends, a directive at any bracket. A stray bracket would only
-// warn. Every byte of a multi-byte character is 80 or above, so no bracket
-// or line break hides inside one.
+// The same for the walk of a file's bytes that follows only what reaches a
+// visitor which ignores chords and lines, with warnings hidden: a chord
+// matters only where it ends, a directive at any bracket (lyric text stops
+// at "[", "{" and line breaks). A stray bracket would only warn. Every byte
+// of a multi-byte character is 80 or above, so no bracket or line break
+// hides inside one.
 struct TByteStops
 {
     bool stops[0x100] = {};
@@ -428,7 +428,9 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
     bool inTab = false;
     bool bodyNotStarted = true;
     int result = kOutputContinue;
-    std::wstring token;
+    // Reused from song to song; the handler copies the text before it calls
+    // anything that could walk another song.
+    thread_local std::wstring token;
     mCurrentKey = -1;
 
     auto startBody = [&]() {

@@ -1,5 +1,6 @@
 // Loading a song file and decoding its bytes into the text the scanner walks.
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -22,9 +23,10 @@ namespace {
 // allocation within sensible bounds.
 constexpr std::uint64_t kMaxSongFileSize = 256u * 1024u * 1024u;
 // Zero bytes after the file's bytes: the first four bytes are defined even
-// for short files, the scanner finds NULs after an appended line break, and
-// a search may read a block of sixteen bytes from the text's last byte on.
-constexpr std::size_t kPadding = 32;
+// for short files, and the walk of the bytes finds NULs after the line break
+// it may append.
+constexpr std::size_t kPadding = 8;
+constexpr std::size_t kInitialBufferSize = 64u * 1024u;
 // A buffer grown for a larger file is given back after use.
 constexpr std::size_t kKeptBufferSize = 1u << 20;
 
@@ -41,8 +43,10 @@ public:
     char* Get(std::size_t size)
     {
         if (size > mCapacity) {
-            mData = std::make_unique_for_overwrite<char[]>(size);
-            mCapacity = size;
+            // Room for most songs at once, so that it is not grown song by song.
+            const std::size_t capacity = std::max(size, kInitialBufferSize);
+            mData = std::make_unique_for_overwrite<char[]>(capacity);
+            mCapacity = capacity;
         }
         return mData.get();
     }
