@@ -16,6 +16,11 @@
 
 TLibraryEntry::TLibraryEntry(TPath path, const TCXPrefValues& prefs) : song(std::move(path), prefs) {}
 
+TLibraryEntry::TLibraryEntry(TPath path, const TCXPrefValues& prefs, TSongFile::TListedRegularFile listed)
+    : song(std::move(path), prefs, listed)
+{
+}
+
 TLibraryEntry::TLibraryEntry(const TSongFile& song) : song(song) {}
 
 void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs)
@@ -160,12 +165,14 @@ public:
                 break;
             const std::string path = folder + "/" + name;
             bool isFolder = type == DT_DIR;
+            bool isRegular = type == DT_REG;
             if (type != DT_REG && type != DT_DIR) {
                 // Unknown kind or a symbolic link: ask for the attributes.
                 struct stat status;
                 if (::stat(path.c_str(), &status) != 0)
                     continue;
                 isFolder = S_ISDIR(status.st_mode);
+                isRegular = S_ISREG(status.st_mode);
             }
             if (isFolder) {
                 if (mOptions.recurse)
@@ -174,7 +181,11 @@ public:
             }
             const std::wstring widePath = DecodeUtf8(path);
             mResult.lastPath = widePath;
-            auto entry = std::make_unique<TLibraryEntry>(TPath(widePath), *mOptions.prefs);
+            // Anything else (a pipe, a device) is left to the song's own
+            // checks, which never open it.
+            auto entry = isRegular ? std::make_unique<TLibraryEntry>(TPath(widePath), *mOptions.prefs,
+                                                                     TSongFile::TListedRegularFile{})
+                                   : std::make_unique<TLibraryEntry>(TPath(widePath), *mOptions.prefs);
             if (entry->song.Title().empty())
                 continue;
             entry->MakeTexts(*mOptions.prefs);

@@ -19,6 +19,8 @@ struct TLibraryEntry
 {
     // Reads the song file with the given settings; the texts stay empty.
     TLibraryEntry(TPath path, const TCXPrefValues& prefs);
+    // The same for a file the folder listing reported as a regular file.
+    TLibraryEntry(TPath path, const TCXPrefValues& prefs, TSongFile::TListedRegularFile listed);
     // A copy of the song; the texts stay empty.
     explicit TLibraryEntry(const TSongFile& song);
 

@@ -14,7 +14,12 @@ TSongFile::TSongFile(TPath path) : TSongFile(std::move(path), TSingleton<TCXPref
 
 TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs) : mPath(std::move(path))
 {
-    Gather(prefs);
+    Gather(prefs, false);
+}
+
+TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile) : mPath(std::move(path))
+{
+    Gather(prefs, true);
 }
 
 TSongFile::TSongFile(const TSongFile& other)
@@ -63,7 +68,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mFileStatus = other.mFileStatus;
 }
 
-void TSongFile::Gather(const TCXPrefValues& prefs)
+void TSongFile::Gather(const TCXPrefValues& prefs, bool listedRegular)
 {
     mAutoSpace = prefs.autoSpace;
     mPrintChords = prefs.printChords;
@@ -76,7 +81,7 @@ void TSongFile::Gather(const TCXPrefValues& prefs)
     mOutput = &detector;
     TSongReadScope scope;
     TSongBytes bytes;
-    if (ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes)) {
+    if (ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes, listedRegular)) {
         // The detector sees neither chords nor lines, and without debug
         // output no warning either: most files need not even be decoded.
         const TBytesWalk walk = prefs.debugOutputErrors ? TBytesWalk::Undecided : ScanBytes(bytes);

@@ -42,6 +42,13 @@ public:
     explicit TSongFile(TPath path);
     // The same with the given settings instead of the process's.
     TSongFile(TPath path, const TCXPrefValues& prefs);
+    // The same for a file that a folder listing has just reported as a
+    // regular file: it is opened straight away, and its status taken from
+    // the open file, instead of asking for the status by name first.
+    struct TListedRegularFile
+    {
+    };
+    TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile);
     TSongFile(const TSongFile& other);
     TSongFile& operator=(const TSongFile& other);
     virtual ~TSongFile();
@@ -134,15 +141,16 @@ private:
         Undecided // nothing usable was done: decode the text and Scan it
     };
 
-    void Gather(const TCXPrefValues& prefs);
+    void Gather(const TCXPrefValues& prefs, bool listedRegular);
     void ForgetGathered();
     void CopyFrom(const TSongFile& other);
     int Scan(bool inChorus, bool inTab);
     TBytesWalk ScanBytes(TSongBytes& bytes);
     bool LoadTextDecoding(bool utf8Fallback);
-    // Stats and reads the file (keeping the status of a successful stat).
-    // False when there is nothing to decode.
-    bool ReadFileBytes(bool utf8Fallback, TSongBytes& bytes);
+    // Stats and reads the file (keeping the status of a successful stat);
+    // a listed regular file is opened first and its status taken from the
+    // open file. False when there is nothing to decode.
+    bool ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, bool listedRegular = false);
     // Replaces the text with the decoded bytes; true when a text is held.
     bool DecodeText(const TSongBytes& bytes);
     const Cantabrix::TChordDef* KeyContext(const TCXPrefValues& prefs) const;

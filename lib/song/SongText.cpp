@@ -69,20 +69,46 @@ TReadBuffer& ThreadReadBuffer()
     return buffer;
 }
 
-// The file's first `size` bytes (as stat reported it) followed by zero
-// bytes; a file that shrank since leaves zeros. False when it cannot be
-// opened or is no longer a regular file.
-bool ReadBytes(const std::string& nativePath, std::uint64_t size, TSongBytes& bytes)
+// The status record of an open file, as StatFile fills it for a name.
+TFileStatus StatusOf(const struct stat& st)
 {
-    // O_NONBLOCK: a file replaced by a pipe since stat must not hang the reader.
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    TFileStatus status;
+    status.exists = true;
+    status.isRegular = S_ISREG(st.st_mode);
+    status.isDirectory = S_ISDIR(st.st_mode);
+    status.size = std::uint64_t(st.st_size);
+    status.mtime = std::int64_t(st.st_mtim.tv_sec);
+    status.mtimeNsec = st.st_mtim.tv_nsec;
+    status.atime = std::int64_t(st.st_atim.tv_sec);
+    status.atimeNsec = st.st_atim.tv_nsec;
+    status.mode = std::uint32_t(st.st_mode);
+    return status;
+}
+
+// Closes the file when it goes out of scope.
+class TFileCloser
+{
+public:
+    explicit TFileCloser(int fd) : mFd(fd) {}
+    ~TFileCloser() { ::close(mFd); }
+    TFileCloser(const TFileCloser&) = delete;
+    TFileCloser& operator=(const TFileCloser&) = delete;
+
+private:
+    int mFd;
+};
+
+// Opens the file for reading. O_NONBLOCK: a file replaced by a pipe since
+// it was listed or stat'ed must not hang the reader.
+int OpenForReading(const std::string& nativePath)
+{
+    return ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+// The first `size` bytes of the open file followed by zero bytes; a file
+// that shrank since its status was taken leaves zeros.
+void ReadOpenFile(int fd, std::uint64_t size, TSongBytes& bytes)
+{
     const std::size_t total = static_cast<std::size_t>(size) + kPadding;
     char* const data = ThreadReadBuffer().Get(total);
     std::size_t done = 0;
@@ -95,11 +121,14 @@ bool ReadBytes(const std::string& nativePath, std::uint64_t size, TSongBytes& by
         else
             break;
     }
-    ::close(fd);
     std::memset(data + done, 0, total - done);
     bytes.data = data;
     bytes.size = static_cast<std::size_t>(size);
-    return true;
+}
+
+bool Readable(const TFileStatus& status)
+{
+    return status.size != 0 && status.isRegular && status.size <= kMaxSongFileSize;
 }
 
 // Windows-1252 as the platform decodes it, one entry per byte.
@@ -309,23 +338,47 @@ bool TSongFile::LoadText(const TCXPrefValues& prefs)
     return LoadTextDecoding(prefs.songEncoding == L"UTF-8");
 }
 
-bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes)
+bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, bool listedRegular)
 {
     const std::wstring& name = mPath.Text();
     if (name.empty())
         return false;
     const std::string native = NativePath(name);
-    TFileStatus status;
-    if (!StatFile(native, status))
-        return false;
-    // The status of every successful stat is kept, also when nothing can be read.
-    mPath.Status() = status;
-    mFileStatus = status;
-    if (status.size == 0 || !status.isRegular || status.size > kMaxSongFileSize)
-        return false;
     try {
-        if (!ReadBytes(native, status.size, bytes))
+        if (listedRegular) {
+            // One lookup of the name instead of two; the open file tells
+            // whether it is still a regular file.
+            const int fd = OpenForReading(native);
+            if (fd >= 0) {
+                const TFileCloser closer(fd);
+                struct stat st;
+                if (::fstat(fd, &st) != 0)
+                    return false;
+                mPath.Status() = mFileStatus = StatusOf(st);
+                if (!Readable(mFileStatus))
+                    return false;
+                ReadOpenFile(fd, mFileStatus.size, bytes);
+                RecogniseSongEncoding(bytes, utf8Fallback);
+                return true;
+            }
+            // Not to be opened: its status is kept all the same, if it has one.
+        }
+        TFileStatus status;
+        if (!StatFile(native, status))
             return false;
+        // The status of every successful stat is kept, also when nothing can be read.
+        mPath.Status() = status;
+        mFileStatus = status;
+        if (!Readable(status) || listedRegular)
+            return false;
+        const int fd = OpenForReading(native);
+        if (fd < 0)
+            return false;
+        const TFileCloser closer(fd);
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        ReadOpenFile(fd, status.size, bytes);
     } catch (...) {
         return false;
     }
