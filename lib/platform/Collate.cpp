@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -139,7 +140,17 @@ int CompareNoCaseNoWidth(std::wstring_view a, std::wstring_view b)
 
 std::string CollationKeyNoCaseNoWidth(std::wstring_view text)
 {
-    const icu::UnicodeString folded = FoldWidth(text);
+    // Most titles are short ASCII, which has no width forms: they are
+    // collated straight from a buffer here, without a string of their own.
+    UChar units[256];
+    icu::UnicodeString folded;
+    if (text.size() <= std::size(units) &&
+        std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        std::copy(text.begin(), text.end(), units);
+        folded.setTo(false, units, int32_t(text.size()));
+    } else {
+        folded = FoldWidth(text);
+    }
     if (icu::Collator* collator = ThreadCollator()) {
         // Keys are built in a buffer that lasts, so that a key is computed
         // once and stored with its exact length.
