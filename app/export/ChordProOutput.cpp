@@ -24,9 +24,9 @@ void TChordProOutput::AddSong(const TSongFile& song)
 void TChordProOutput::Put(std::wstring_view text)
 {
     if (mAtFileStart && !text.empty()) {
-        // The reader keeps a file's byte-order mark as the first character
-        // of a song's text. The mark this file starts with reads back as
-        // that character, so it is not written a second time.
+        // A U+FEFF at the very start (a title or lyric that begins with one)
+        // would follow the file's own byte-order mark; the reader drops one
+        // leading mark only, so it is not written a second time.
         if (text.front() == L'\uFEFF')
             text.remove_prefix(1);
         mAtFileStart = false;
