@@ -1,11 +1,12 @@
 # Cantabrix: build, test and demo entry points.
 #   make test   installs missing packages, builds everything and runs every test
 #   make demo   builds the programs and writes the demo songbook into out/
+#   make screenshots  draws every window and dialog into out/screenshots/
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo lib-test asan-test tsan-test fuzz bench clean
+.PHONY: all deps configure build test demo screenshots lib-test asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -25,6 +26,11 @@ test: build
 
 demo: build
 	@scripts/demo $(BUILD)
+
+# Every window and dialog drawn offscreen into out/screenshots/.
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target cx_screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/cx_screenshots out/screenshots
 
 # The core alone, without Qt.
 lib-test: deps

@@ -8,6 +8,10 @@
 #include <string>
 #include <unistd.h>
 
+#ifdef CX_TEST_WITH_QAPPLICATION
+#include <QApplication>
+#endif
+
 int main(int argc, char** argv)
 {
     if (!std::setlocale(LC_CTYPE, ""))
@@ -23,6 +27,11 @@ int main(int argc, char** argv)
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef CX_TEST_WITH_QAPPLICATION
+    // Widget tests drive real windows, which need the application object for
+    // the whole run.
+    QApplication app(argc, argv);
+#endif
     const int result = RUN_ALL_TESTS();
     if (!home.empty()) {
         std::error_code ignored;
