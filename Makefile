@@ -24,7 +24,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# Only the command-line tool: a newcomer's first run waits for nothing else.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target cantabrix
 	@scripts/demo $(BUILD)
 
 # Every window and dialog drawn offscreen into out/screenshots/.
