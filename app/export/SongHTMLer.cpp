@@ -43,6 +43,54 @@ std::wstring_view After(std::wstring_view text, std::size_t placed)
     return text.substr(std::min(placed, text.size()));
 }
 
+bool IsAsciiAlpha(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+bool IsAsciiDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsHexDigit(wchar_t c)
+{
+    return IsAsciiDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// "<" followed by a letter, "/" and a letter, or "!" opens markup; anything
+// else ("a < b", "<3") is a plain character.
+bool BeginsTag(std::wstring_view text, std::size_t at)
+{
+    if (at + 1 >= text.size())
+        return false;
+    const wchar_t next = text[at + 1];
+    if (IsAsciiAlpha(next) || next == L'!')
+        return true;
+    return next == L'/' && at + 2 < text.size() && IsAsciiAlpha(text[at + 2]);
+}
+
+// "&name;", "&#123;" or "&#x1F;".
+bool BeginsCharacterReference(std::wstring_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == L'#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == L'x' || text[i] == L'X');
+        if (hex)
+            ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && (hex ? IsHexDigit(text[i]) : IsAsciiDigit(text[i])))
+            ++i;
+        return i > digits && i < text.size() && text[i] == L';';
+    }
+    if (i >= text.size() || !IsAsciiAlpha(text[i]))
+        return false;
+    while (i < text.size() && (IsAsciiAlpha(text[i]) || IsAsciiDigit(text[i])))
+        ++i;
+    return i < text.size() && text[i] == L';';
+}
+
 } // namespace
 
 TSongHTMLer::TSongHTMLer(const TPath& path) : TSongPlaintexter(path, L"UTF-8") {}
@@ -59,11 +107,16 @@ std::wstring TSongHTMLer::Escape(std::wstring_view text)
     std::wstring out;
     out.reserve(text.size() + text.size() / 2);
     bool inTag = false;
-    for (const wchar_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
         switch (c) {
         case L'<':
-            inTag = true;
-            out += c;
+            if (BeginsTag(text, i)) {
+                inTag = true;
+                out += c;
+            } else {
+                out += L"&lt;";
+            }
             break;
         case L'>':
             inTag = false;
@@ -93,6 +146,22 @@ std::wstring TSongHTMLer::Escape(std::wstring_view text)
         default:
             out += c;
         }
+    }
+    return out;
+}
+
+std::wstring TSongHTMLer::EscapeHeading(std::wstring_view text)
+{
+    std::wstring out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'&' && !BeginsCharacterReference(text, i))
+            out += L"&amp;";
+        else if (c == L'<' && !BeginsTag(text, i))
+            out += L"&lt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -260,7 +329,7 @@ int TSongHTMLer::Title(const wchar_t* text)
         if (Prefs().autoNumberSongs)
             Put(std::to_wstring(songCounter - 1) + L". ");
     }
-    Put(text);
+    Put(EscapeHeading(text ? text : L""));
     Put(L"</h1>\n");
     if (writingTableOfContents)
         Put(L"</div><div class=cx_toc_contents>");
@@ -272,7 +341,7 @@ int TSongHTMLer::Title(const wchar_t* text)
 int TSongHTMLer::Subtitle(const wchar_t* text)
 {
     Put(L"<h2 class=cx_subtitle>");
-    Put(text);
+    Put(EscapeHeading(text ? text : L""));
     Put(L"</h2>\n");
     return kOutputContinue;
 }
@@ -280,7 +349,7 @@ int TSongHTMLer::Subtitle(const wchar_t* text)
 int TSongHTMLer::Artist(const wchar_t* text)
 {
     Put(L"Artist: ");
-    Put(text);
+    Put(EscapeHeading(text ? text : L""));
     Put(L"\n");
     return kOutputContinue;
 }
@@ -288,7 +357,7 @@ int TSongHTMLer::Artist(const wchar_t* text)
 int TSongHTMLer::Copyright(const wchar_t* text)
 {
     Put(L"Copyright: ");
-    Put(text);
+    Put(EscapeHeading(text ? text : L""));
     Put(L"\n");
     return kOutputContinue;
 }

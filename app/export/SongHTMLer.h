@@ -46,6 +46,9 @@ public:
     // "&quot;", curly quotes as their entities. "<" and ">" pass, so lyric
     // text may carry markup into the page.
     static std::wstring Escape(std::wstring_view text);
+    // Headings (title, subtitle, artist, copyright): markup and character
+    // references the user wrote pass, a plain "&" or "<" is escaped.
+    static std::wstring EscapeHeading(std::wstring_view text);
 
 private:
     void Put(std::wstring_view text);

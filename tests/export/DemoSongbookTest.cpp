@@ -196,6 +196,28 @@ TEST(DemoSongbookTest, BadlyNestedSongsStillMakeWellFormedDocuments)
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
+// Plain text in headings and lyrics that reads as markup to an HTML parser:
+// an ampersand in a band name, a "<" that opens no tag.
+TEST(DemoSongbookTest, PlainAmpersandsAndAnglesMakeValidHtml)
+{
+    if (!HaveProgram("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
+    ScratchFolder temp;
+    const fs::path file = temp.Path() / "amp.cho";
+    WriteBytes(file, "{title: Rock & Roll}\n{subtitle: Tom Petty & The Heartbreakers}\n"
+                     "{artist: Simon & Garfunkel}\n{copyright: (c) 1970 <3 Records & Co}\n"
+                     "[G]Love <3 you, [C]x < y & z\n{c: Caf&eacute; & bar < 4}\n");
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.printTableOfContents = true;
+    const fs::path page = temp.Path() / "amp.html";
+    Export<TSongHTMLer>(std::vector<TSongFile>{TSongFile(ToPath(file), prefs)}, prefs, page);
+    int status = 0;
+    EXPECT_EQ(RunCommand("xmllint --html --noout '" + page.string() + "'", status), "");
+    EXPECT_EQ(status, 0);
+    const std::string text = RunCommand("xmllint --html --xpath 'string(//h2)' '" + page.string() + "'", status);
+    EXPECT_EQ(Trim(text), "Tom Petty & The Heartbreakers");
+}
+
 TEST(DemoSongbookTest, UnrtfReadsEveryTitleAndLyricLine)
 {
     if (!HaveProgram("unrtf"))

@@ -33,7 +33,9 @@ const TEscapeCase kEscapeCases[] = {
     // Spaces inside a tag stay; "<" and ">" pass, so markup reaches the page.
     {L"<td>a b</td> <b class=x>c</b>", L"<td>a&nbsp;b</td>&nbsp;<b class=x>c</b>",
      L"<td>a b</td> <b class=x>c</b>"},
-    {L"a < b c", L"a&nbsp;< b c", L"a < b c"},
+    // A "<" that opens no tag is a plain character.
+    {L"a < b c", L"a&nbsp;&lt;&nbsp;b&nbsp;c", L"a < b c"},
+    {L"I <3 U </", L"I&nbsp;&lt;3&nbsp;U&nbsp;&lt;/", L"I <3 U </"},
     {L"A{b}\\c", L"A{b}\\c", L"A\\{b\\}\\\\c"},
     {L"\\\\{{", L"\\\\{{", L"\\\\\\\\\\{\\{"},
     {L"tab\there", L"tab\there", L"tab\there"},
@@ -45,6 +47,24 @@ TEST(WriterEscapeTest, HtmlAndRtfTables)
         EXPECT_EQ(TSongHTMLer::Escape(c.text), c.html) << EncodeUtf8(c.text);
         EXPECT_EQ(RTFOutput::Escape(c.text), c.rtf) << EncodeUtf8(c.text);
     }
+}
+
+TEST(WriterEscapeTest, HeadingsKeepMarkupAndReferences)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* html;
+    } cases[] = {
+        {L"Tom Petty & The Heartbreakers", L"Tom Petty &amp; The Heartbreakers"},
+        {L"Caf&eacute; &#233; &#xE9; &amp;", L"Caf&eacute; &#233; &#xE9; &amp;"},
+        {L"A&B; & &#; &#x; &", L"A&B; &amp; &amp;#; &amp;#x; &amp;"},
+        {L"<i>Live</i> at <3 < 4", L"<i>Live</i> at &lt;3 &lt; 4"},
+        {L"x <!-- note -->", L"x <!-- note -->"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TSongHTMLer::EscapeHeading(c.text), c.html) << EncodeUtf8(c.text);
 }
 
 TEST(WriterEscapeTest, Utf8BytesAsTheTextModeWritesThem)
