@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "export/StyleSheet.h"
 #include "export/Utf8Text.h"
 #include "platform/Version.h"
 #include "render/core/FooterParser.h"
@@ -93,10 +94,10 @@ bool BeginsCharacterReference(std::wstring_view text, std::size_t at)
 
 } // namespace
 
-TSongHTMLer::TSongHTMLer(const TPath& path) : TSongPlaintexter(path, L"UTF-8") {}
+TSongHTMLer::TSongHTMLer(const TPath& path) : TSongPlaintexter(path, L"UTF-8"), mPagePath(path) {}
 
 TSongHTMLer::TSongHTMLer(const TPath& path, const TCXPrefValues& prefs)
-    : TSongPlaintexter(path, L"UTF-8", prefs)
+    : TSongPlaintexter(path, L"UTF-8", prefs), mPagePath(path)
 {
 }
 
@@ -302,6 +303,8 @@ bool TSongHTMLer::OutputSongs()
         ok = false;
     }
     Flush();
+    if (ok)
+        WriteLinkedStyleSheet(mPagePath, Prefs());
     return ok && !File().Failed();
 }
 

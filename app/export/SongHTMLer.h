@@ -62,6 +62,7 @@ private:
     void SuspendTab();
     void ResumeTab();
 
+    TPath mPagePath;
     bool mInTable = false;
     bool mInChorus = false;
     bool mInTab = false;
