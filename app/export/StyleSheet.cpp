@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwctype>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,8 +37,9 @@ std::string QuotedFaceName(const LOGFONTW& font)
     return quoted + "\"";
 }
 
-// The generic family a browser falls back on, from the font's family bits
-// (FF_ROMAN, FF_SWISS, FF_MODERN) and its fixed-pitch bit.
+// The generic family a browser falls back on: from the font's family bits
+// (FF_ROMAN, FF_SWISS, FF_MODERN) and fixed-pitch bit when they are set, else
+// guessed from well-known face names.
 const char* GenericFamily(const LOGFONTW& font, bool monospace)
 {
     const unsigned family = font.lfPitchAndFamily & 0xF0;
@@ -45,6 +47,20 @@ const char* GenericFamily(const LOGFONTW& font, bool monospace)
         return "monospace";
     if (family == 0x20)
         return "sans-serif";
+    if (family == 0x10)
+        return "serif";
+    std::wstring face;
+    for (const char16_t unit : font.lfFaceName) {
+        if (unit == 0)
+            break;
+        face += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(unit)));
+    }
+    for (const wchar_t* fixed : {L"courier", L"mono", L"consol"})
+        if (face.find(fixed) != std::wstring::npos)
+            return "monospace";
+    for (const wchar_t* sans : {L"arial", L"sans", L"helvetica", L"verdana", L"tahoma", L"calibri", L"segoe"})
+        if (face.find(sans) != std::wstring::npos)
+            return "sans-serif";
     return "serif";
 }
 
