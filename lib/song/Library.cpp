@@ -190,7 +190,9 @@ public:
                 continue;
             entry->MakeTexts(*mOptions.prefs);
             ++mResult.count;
-            if (mOptions.added) {
+            if (mOptions.take) {
+                mOptions.take(std::move(entry));
+            } else if (mOptions.added) {
                 const std::size_t index = mLibrary.Insert(std::move(entry));
                 mOptions.added(mLibrary[index], index);
             } else {

@@ -106,6 +106,10 @@ struct TLibraryScanOptions
     std::function<void(std::size_t count)> progress;
     // Called for every song listed, with its index in the library at that moment.
     std::function<void(const TLibraryEntry& entry, std::size_t index)> added;
+    // When set, every song listed is handed over to it, in the order found,
+    // instead of going into the library (which stays as it was; `added` is
+    // not called). For a caller that keeps the list somewhere else.
+    std::function<void(std::unique_ptr<TLibraryEntry> entry)> take;
 };
 
 struct TLibraryScanResult

@@ -98,6 +98,25 @@ TEST_F(LibraryTest, ListsTitledSongsInTitleOrder)
               (std::vector<std::wstring>{L"Apple, The", L"banana, Bob", L"Cherry", L"Date"}));
 }
 
+// A caller that keeps the list itself receives every song, in the order
+// found, and the library it passed stays empty.
+TEST_F(LibraryTest, SongsCanBeTakenOver)
+{
+    Write("b.cho", "{title: Banana}\n");
+    Write("a.cho", "{title: Apple}\n");
+    Write("c.cho", "no title here\n");
+    std::vector<std::unique_ptr<TLibraryEntry>> taken;
+    mOptions.take = [&](std::unique_ptr<TLibraryEntry> entry) { taken.push_back(std::move(entry)); };
+    TSongLibrary library;
+    const TLibraryScanResult result = ScanLibrary(mOptions, library);
+    EXPECT_EQ(result.count, 2u);
+    EXPECT_TRUE(library.Empty());
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0]->displayTitle, L"Apple");
+    EXPECT_EQ(taken[1]->displayTitle, L"Banana");
+    EXPECT_FALSE(taken[1]->sortKey.empty());
+}
+
 // Equal titles stay in the order they were found (file names within a
 // folder are visited in byte order); a title after all others is appended.
 TEST_F(LibraryTest, InsertionIsStable)

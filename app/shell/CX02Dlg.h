@@ -1,0 +1,204 @@
+#pragma once
+
+// The main window of CX02: the song list on the left, the songbook on the
+// right with the mini preview below it, the output controls at the bottom,
+// menu 134 and a status bar. It routes every command; the logic lives in the
+// models, the scan controller and the songbook state it holds.
+
+#include "shell/ShellDesktop.h"
+#include "shell/ShellPrompts.h"
+#include "shell/SongbookState.h"
+#include "shell/StartupOptions.h"
+#include "song/Library.h"
+#include "song/SongFile.h"
+#include "song/Transpose.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CLibraryScan;
+class CPrintListModel;
+class CSongFilterModel;
+class CSongListModel;
+class QAction;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeView;
+
+class CCX02Dlg final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // prompts / desktop: nullptr for the real message boxes, file dialogs and
+    // desktop services; tests pass their own.
+    explicit CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> prompts = nullptr,
+                      std::unique_ptr<TShellDesktop> desktop = nullptr, QWidget* parent = nullptr);
+    ~CCX02Dlg() override;
+
+    // ---- For the features that plug in (see ShellHooks.h) ----
+    TShellPrompts& Prompts() { return *mPrompts; }
+    TShellDesktop& Desktop() { return *mDesktop; }
+    const TStartupOptions& StartupOptions() const { return mOptions; }
+    // The command line's HTML path, emptied: only the first job uses it.
+    std::wstring TakeHtmlPath();
+    std::vector<TSongFile> PrintListSongs() const;
+    int PrintListCount() const;
+    int SelectedPrintListIndex() const;
+    std::vector<TSongFile> SelectedSongListSongs();
+    std::wstring SongbookFileName() const { return mSongbook.FileName(); }
+    void Rescan();
+    void ApplyPrintFlagsToAll();
+    void Relayout();
+    void UpdatePrintButton();
+    void RefreshMiniPreview();
+    QWidget* MiniPreview() const { return mPreview; }
+
+    // ---- The window's parts, for tests and screenshots ----
+    QAction* Action(int command) const;
+    QTreeView* SongList() const { return mSongView; }
+    QTreeView* PrintList() const { return mPrintView; }
+    CSongListModel& SongModel() const { return *mSongModel; }
+    CSongFilterModel& FilterModel() const { return *mFilterModel; }
+    CPrintListModel& PrintModel() const { return *mPrintModel; }
+    const TSongbookState& Songbook() const { return mSongbook; }
+    QMenu* PrintListPopup() const { return mPopup; }
+    QLineEdit* FilterBox() const { return mFilterBox; }
+    bool ScanRunning() const;
+
+    // Window state from the command line (maximised or minimised), applied
+    // once the window is shown.
+    void ApplyStartupWindowState();
+
+    // Songbook operations behind the buttons and commands.
+    void AddSelectedSongs();
+    void RemoveSelected();
+    void RemoveAll();
+    void MoveSelected(bool up);
+    bool LoadSongbook(const std::wstring& path);
+    bool WriteSongbookTo(const std::wstring& path);
+
+    // The per-song popup for the entry at a row: acts as a click there first;
+    // false (no menu) when no entry is selected afterwards.
+    bool PreparePrintListPopup(const QPoint& viewportPos);
+
+    // Window placement as the 44-byte record.
+    void SavePlacement();
+    void RestorePlacement();
+
+public slots:
+    // The rescan signal ("CX02_Rescan", also sent to itself at start): stops a
+    // scan, empties the song list (the songbook keeps its own copies) and
+    // scans again.
+    void OnRescanMessage();
+
+signals:
+    // A scan ended without being stopped, after the songbook was reopened and
+    // the start-up options applied.
+    void scanFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building (CX02Dlg.cpp, CX02DlgMenu.cpp).
+    void BuildControls();
+    void BuildMenu();
+    void BuildPopup();
+    QAction* MakeAction(int command, const QString& text, bool checkable = false);
+    void UpdateMainMenuChecks();
+    void UpdatePopupChecks();
+    void FillKeyMenu(QMenu* menu, const TSongFile* song, bool perSong);
+    void RestoreColumnWidths();
+    void SaveColumnWidths();
+
+    // Commands (CX02DlgCommands.cpp).
+    void OnCommand(int command);
+    void OnSettingsCommand(int command);
+    void OnPopupCommand(int command);
+    void NewSongFromTemplate();
+    void OpenWithSongEditor(const std::wstring& songPath);
+    void EditSongs();
+    void DeleteSongs();
+    void ImportSongs();
+    void SetSongsPath();
+    void ChangeFontSizes(int step);
+    void ShowOptions(int page);
+    void SaveOptionsSettings();
+    void LoadOptionsSettings();
+    void ShowAbout();
+    void TransposeAll(int halfSteps);
+    void OutputChosen(int index);
+
+    // Songbook and scan (CX02DlgSongbook.cpp).
+    void NewSongbook();
+    void OpenSongbook();
+    void SaveSongbook();
+    void SaveSongbookAs();
+    void StartScan();
+    void StopScan();
+    void OnScanSongs(std::vector<std::unique_ptr<TLibraryEntry>> songs, std::size_t count);
+    void OnScanFinished();
+    void ApplyStartupOptions();
+    void UpdateSongCountLabel();
+    void UpdatePrintListState();
+    void MarkChanged();
+    void UpdateTitle();
+    void UpdateButtons();
+    void OnSongSelectionChanged();
+    void OnPrintSelectionChanged();
+    std::vector<int> SelectedSongRows() const;
+    void ShowPreviewSong(const TSongFile* song);
+
+    TStartupOptions mOptions;
+    std::unique_ptr<TShellPrompts> mPrompts;
+    std::unique_ptr<TShellDesktop> mDesktop;
+    TSongbookState mSongbook;
+
+    CSongListModel* mSongModel = nullptr;
+    CSongFilterModel* mFilterModel = nullptr;
+    CPrintListModel* mPrintModel = nullptr;
+    CLibraryScan* mScan = nullptr;
+
+    QLabel* mSongLabel = nullptr;
+    QLabel* mPrintLabel = nullptr;
+    QLineEdit* mFilterBox = nullptr;
+    QTreeView* mSongView = nullptr;
+    QTreeView* mPrintView = nullptr;
+    QWidget* mPreview = nullptr;
+    QPushButton* mAddButton = nullptr;
+    QPushButton* mRemoveButton = nullptr;
+    QPushButton* mRemoveAllButton = nullptr;
+    QPushButton* mMoveUpButton = nullptr;
+    QPushButton* mMoveDownButton = nullptr;
+    QPushButton* mFullScreenButton = nullptr;
+    QPushButton* mPrintButton = nullptr;
+    QComboBox* mOutputCombo = nullptr;
+    QGridLayout* mGrid = nullptr;
+
+    std::map<int, QAction*> mActions;
+    QMenu* mTransposeMenu = nullptr; // Options, All Songs, Transpose
+    QMenu* mMainKeyMenu = nullptr;
+    QMenu* mPopup = nullptr;
+    QMenu* mPopupKeyMenu = nullptr;
+    std::map<int, QAction*> mPopupActions;
+    TTransposeKeySets mKeySets;
+    TKeyMenuItems mPopupKeyItems; // the keys shown when the popup's key menu was filled
+
+    bool mPlacementRestored = false;
+    bool mColumnsMade = false;
+    bool mShutDown = false;
+    int mPreviewRow = -1; // entry the preview shows, for redraws after a change
+    bool mPreviewFromPrintList = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+// The song list ("Songs available"): the songs of the songs folder in the
+// order of their sort titles, as the scan finds them, with the three columns
+// Song, Key and Artist. Owns its entries.
+
+#include "song/Library.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <memory>
+#include <vector>
+
+class CSongListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum TColumn
+    {
+        kColumnSong,
+        kColumnKey,
+        kColumnArtist,
+        kColumnCount
+    };
+
+    explicit CSongListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Sorted insertion of every entry, one after the other.
+    void InsertEntries(std::vector<std::unique_ptr<TLibraryEntry>> entries);
+    void Clear();
+
+    // Header click: the direction rule (a new column or a descending list
+    // sorts ascending, the same ascending column descending), then the sort.
+    void HeaderClicked(int column);
+    // Sorts by a column in a direction (persistent indexes follow their rows).
+    void SortBy(int column, bool descending);
+    int SortColumn() const { return mSortColumn; }
+    bool SortDescending() const { return mSortDescending; }
+
+    const TSongLibrary& Library() const { return mLibrary; }
+    const TLibraryEntry& Entry(int row) const { return mLibrary[std::size_t(row)]; }
+
+private:
+    TSongLibrary mLibrary;
+    int mSortColumn = kColumnSong;
+    bool mSortDescending = false;
+};
+
+// Narrows the song list to the rows whose title, artist or key contains a
+// text, ignoring case and accents. It only filters: rows keep the order of
+// the song list.
+class CSongFilterModel final : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit CSongFilterModel(QObject* parent = nullptr);
+
+    void SetFilterText(const QString& text);
+    const QString& FilterText() const { return mFolded; }
+
+    // Lower case, without accents and other combining marks.
+    static QString Fold(const QString& text);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QString mFolded;
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+// Helpers for the main window's tests: a songs folder of small song files
+// in a temporary folder, and a window built on it with scripted prompts.
+
+#include "FakeShellPrompts.h"
+
+#include "prefs/CXPrefs.h"
+#include "shell/CX02Dlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cxtest {
+
+// Writes a file (creating folders), bytes as given.
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A ChordPro song with a title, an optional key and artist.
+inline QByteArray SongText(const QString& title, const QString& key = {}, const QString& artist = {})
+{
+    QString text = QStringLiteral("{title:%1}\n").arg(title);
+    if (!key.isEmpty())
+        text += QStringLiteral("{key:%1}\n").arg(key);
+    if (!artist.isEmpty())
+        text += QStringLiteral("{artist:%1}\n").arg(artist);
+    text += QStringLiteral("[C]Some [G]words\n");
+    return text.toUtf8();
+}
+
+inline TCXPrefs& Prefs()
+{
+    return TSingleton<TCXPrefs>::Instance();
+}
+
+// The settings the window tests start from.
+inline void ResetPrefs(const QString& songsFolder)
+{
+    TCXPrefs& prefs = Prefs();
+    prefs.songsPath = TPath(songsFolder.toStdWString());
+    prefs.songsPathRecurse = false;
+    prefs.transpose = 0;
+    prefs.printChords = true;
+    prefs.printGrids = false;
+    prefs.output = kOutputPrinter;
+    prefs.miniPreview = true;
+    prefs.songsPerPage = 2;
+    prefs.Save();
+}
+
+// A window on a songs folder, with fakes for prompts and desktop.
+class TWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(songs.isValid());
+        ResetPrefs(songs.path());
+    }
+
+    void TearDown() override
+    {
+        if (dlg) {
+            dlg->close();
+            dlg.reset();
+        }
+    }
+
+    QString SongPath(const QString& name) const { return QDir(songs.path()).filePath(name); }
+    void AddSong(const QString& name, const QString& title, const QString& key = {},
+                 const QString& artist = {})
+    {
+        WriteFile(SongPath(name), SongText(title, key, artist));
+    }
+
+    // Builds the window and waits for its first scan.
+    void Open(TStartupOptions options = {})
+    {
+        auto fakePrompts = std::make_unique<TFakeShellPrompts>();
+        auto fakeDesktop = std::make_unique<TFakeShellDesktop>();
+        prompts = fakePrompts.get();
+        desktop = fakeDesktop.get();
+        dlg = std::make_unique<CCX02Dlg>(std::move(options), std::move(fakePrompts), std::move(fakeDesktop));
+        dlg->resize(900, 600);
+        dlg->show();
+        WaitForScan();
+    }
+
+    void WaitForScan()
+    {
+        QSignalSpy finished(dlg.get(), &CCX02Dlg::scanFinished);
+        ASSERT_TRUE(finished.wait(10000)) << "the scan did not finish";
+    }
+
+    QTemporaryDir songs;
+    std::unique_ptr<CCX02Dlg> dlg;
+    TFakeShellPrompts* prompts = nullptr;
+    TFakeShellDesktop* desktop = nullptr;
+};
+
+} // namespace cxtest
