@@ -5,9 +5,6 @@
 //
 // The first byte chooses the layout and switches, the second the marks and
 // overflow title; the rest is the song file.
-//
-// The renderer's library also holds its Qt backend, which this build (no
-// Qt) lacks, so the Qt-free renderer sources are compiled in here.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,17 +14,11 @@
 
 #include <unistd.h>
 
-#include "app/render/DrawingSurface.cpp"
-#include "app/render/GridPainter.cpp"
-#include "app/render/MeasureCacheSurface.cpp"
-#include "app/render/RecordingSurface.cpp"
-#include "app/render/SongPrinter.cpp"
-#include "app/render/SongPrinterBlocks.cpp"
-#include "app/render/SongPrinterFlow.cpp"
-#include "app/render/SongPrinterFooter.cpp"
-#include "app/render/SongPrinterLayout.cpp"
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
+#include "prefs/Singleton.h"
+#include "render/RecordingSurface.h"
+#include "render/SongPrinter.h"
 #include "song/SongFile.h"
 
 namespace {
