@@ -29,19 +29,15 @@ QFont MakeFont(const LOGFONTW& record)
     font.setUnderline(record.lfUnderline != 0);
     font.setStrikeOut(record.lfStrikeOut != 0);
     font.setKerning(false);
+    // Unhinted outline advances: hinting rounds each glyph to whole pixels,
+    // which word processors laying out for paper do not, and over a line the
+    // rounding adds up to points.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // The document sets each style's size as an em (\fs, from the same
+    // tenths of a point), so the fonts are measured at that em: an em of
+    // |lfHeight| pixels keeps the ratio of the two fonts the document's.
     const int height = record.lfHeight;
-    if (height < 0) {
-        font.setPixelSize(std::max(1, -height));
-    } else if (height == 0) {
-        font.setPixelSize(16); // the screen's 12 points
-    } else {
-        // A cell height: scale the em so that ascent plus descent match it.
-        QFont probe = font;
-        probe.setPixelSize(1000);
-        const QFontMetricsF metrics(probe);
-        const double cell = metrics.ascent() + metrics.descent();
-        font.setPixelSize(cell > 0 ? std::max(1, int(std::lround(height * 1000.0 / cell))) : height);
-    }
+    font.setPixelSize(height == 0 ? 120 : std::max(1, std::abs(height)));
     return font;
 }
 
@@ -65,13 +61,15 @@ struct TQtTextMeasurer::TFontCache
         return others.emplace(c, Measure(c)).first->second;
     }
 
+    // In sixteenths of a pixel, so that sums of advances do not gather the
+    // rounding of every character.
     int Measure(wchar_t c) const
     {
         const char32_t point = static_cast<char32_t>(c);
-        return metrics.horizontalAdvance(QString::fromUcs4(&point, 1));
+        return static_cast<int>(std::lround(metrics.horizontalAdvance(QString::fromUcs4(&point, 1)) * 16.0));
     }
 
-    QFontMetrics metrics;
+    QFontMetricsF metrics;
     std::vector<int> table;
     std::unordered_map<wchar_t, int> others;
 };

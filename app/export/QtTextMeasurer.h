@@ -6,10 +6,12 @@
 
 // Widths in the real fonts (through fontconfig, so "Times New Roman" and
 // "Arial" become their metric-compatible Liberation faces), measured at the
-// screen's resolution with QFontMetrics. A positive lfHeight is the cell
-// height (ascent plus descent) in pixels, a negative one the character
-// height. Advances are cached per character, so a long export measures each
-// character of a font once. Needs a running QGuiApplication.
+// outline advances (unhinted, in sixteenths of a pixel) with an em of
+// |lfHeight| pixels: the document sizes its fonts as ems from the same
+// tenths of a point, so the widths keep the proportions a word processor
+// lays the text out with. Advances are cached per character, so a long
+// export measures each character of a font once. Needs a running
+// QGuiApplication.
 class TQtTextMeasurer : public TTextMeasurer
 {
 public:

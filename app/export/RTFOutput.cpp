@@ -11,6 +11,7 @@ namespace {
 constexpr std::wstring_view kApplicationTitle = L"Cantabrix";
 constexpr std::wstring_view kMakerWebAddress = L"https://quillfen.example/cantabrix/";
 constexpr std::size_t kFlushSize = 1 << 16;
+constexpr wchar_t kNoBreakSpace = L'\u00A0';
 
 // Inches to twips, truncated.
 int Twips(float inches)
@@ -46,7 +47,9 @@ std::wstring RTFOutput::ParagraphStyle(int style, const TCXPrefValues& prefs)
     const LOGFONTW& font = prefs.printerFonts[kStyleFonts[style]];
     const float size = static_cast<float>(font.lfHeight) / 5.0f;
     std::wostringstream out;
-    out << L"\\plain\\f" << style << L"\\fs";
+    // \kerning0: the chord rows are padded to widths measured without pair
+    // kerning, which word processors otherwise apply to the lyrics.
+    out << L"\\plain\\kerning0\\f" << style << L"\\fs";
     // \fs takes whole half-points: a fraction would be read as text at the
     // start of every paragraph of the style, so it is rounded.
     if (size == std::floor(size))
@@ -87,6 +90,7 @@ void RTFOutput::Flush()
 
 void RTFOutput::PutParagraph(TStyle style, std::wstring_view text)
 {
+    mBodyStarted = true;
     Put(mStyles[style]);
     Put(text);
     Put(L"\\\n");
@@ -123,6 +127,7 @@ bool RTFOutput::OutputSongs()
     if (!IsOpen())
         return false;
     mInTab = false;
+    mBodyStarted = false;
     mChordRow.clear();
     mChordRowWidth = 0;
     mLineAtLastChord.clear();
@@ -177,6 +182,7 @@ bool RTFOutput::OutputSongs()
 int RTFOutput::Title(const wchar_t* text)
 {
     EndPendingChordRow();
+    mBodyStarted = true;
     Put(mStyles[kStyleTitle]);
     if (Prefs().autoNumberSongs && !writingTableOfContents) {
         ++songCounter;
@@ -219,22 +225,26 @@ int RTFOutput::Chord(const Cantabrix::TChordDef& chord, const wchar_t* lineSoFar
 {
     const std::wstring_view line(lineSoFar ? lineSoFar : L"");
     if (!line.empty() && mMeasurer) {
-        // Pad the row with spaces until it is at least as wide as the lyric
-        // text before the chord. Widths add up character by character, so
-        // the number of spaces is computed rather than tried one by one.
+        // Pad the row with spaces to the width of the lyric text before the
+        // chord, to the nearest space, so a chord starts within half a space
+        // of its syllable. Widths add up character by character, so the
+        // number of spaces is computed rather than tried one by one.
+        // They are no-break spaces: word processors stretch a run of
+        // ordinary spaces and may wrap at one, which moves the chords off
+        // their syllables; a no-break space keeps the font's space width.
         const int target = mMeasurer->TextWidth(TMeasureFont::kNormal, line);
         if (mChordRowWidth < target) {
             const int space = mMeasurer->TextWidth(TMeasureFont::kChord, L" ");
             if (space > 0) {
-                const int spaces = (target - mChordRowWidth + space - 1) / space;
-                mChordRow.append(static_cast<std::size_t>(spaces), L' ');
+                const int spaces = (target - mChordRowWidth + space / 2) / space;
+                mChordRow.append(static_cast<std::size_t>(spaces), kNoBreakSpace);
                 mChordRowWidth += spaces * space;
             }
         }
     }
     const std::wstring& name = ChordName(chord);
     mChordRow += name;
-    mChordRow += L' ';
+    mChordRow += kNoBreakSpace;
     if (mMeasurer)
         mChordRowWidth += mMeasurer->TextWidth(TMeasureFont::kChord, name) +
                           mMeasurer->TextWidth(TMeasureFont::kChord, L" ");
@@ -251,7 +261,10 @@ int RTFOutput::EndChordRow()
 {
     // Chord names are escaped too: a name may hold a brace ("[G{]" is one
     // chord), which would otherwise break the document's groups.
-    PutParagraph(kStyleChord, Escape(mChordRow));
+    std::wstring row = Escape(mChordRow);
+    for (std::size_t at = 0; (at = row.find(kNoBreakSpace, at)) != std::wstring::npos; at += 2)
+        row.replace(at, 1, L"\\~");
+    PutParagraph(kStyleChord, row);
     mChordRow.clear();
     mChordRowWidth = 0;
     return kOutputContinue;
@@ -260,6 +273,7 @@ int RTFOutput::EndChordRow()
 int RTFOutput::LyricLine(const wchar_t* text)
 {
     const std::wstring_view line(text ? text : L"");
+    mBodyStarted = true;
     Put(mStyles[mInTab ? kStyleTab : kStyleNormal]);
     if (!line.empty()) {
         if (writingTableOfContents && Prefs().autoNumberSongs) {
@@ -310,7 +324,8 @@ int RTFOutput::EndOfTab()
 int RTFOutput::NewSong()
 {
     EndPendingChordRow();
-    Put(L"\\sect\n");
+    if (mBodyStarted)
+        Put(L"\\sect\n");
     return kOutputContinue;
 }
 

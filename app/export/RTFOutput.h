@@ -80,6 +80,9 @@ private:
     TTextMeasurerFactory mMeasurerFactory;
     std::unique_ptr<TTextMeasurer> mMeasurer;
     bool mInTab = false;
+    // No section break before the first paragraph: it would leave the
+    // first page empty.
+    bool mBodyStarted = false;
     std::wstring mChordRow;
     // Width of mChordRow in the Chord font.
     int mChordRowWidth = 0;

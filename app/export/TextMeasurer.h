@@ -3,8 +3,8 @@
 // Text widths in the two printer fonts that the RTF export lines chords up
 // with: the Normal (lyric) font and the Chord font. Only the ratio of widths
 // matters, so the fonts are made from the records as the settings store them
-// (lfHeight in tenths of a point used as a cell height in pixels: ten times
-// too large, and all the more precise for it).
+// (lfHeight in tenths of a point used as the em in pixels: ten times too
+// large, and all the more precise for it).
 //
 // Widths are sums of per-character advances, with no kerning between
 // characters, which is how the measuring this export was designed around

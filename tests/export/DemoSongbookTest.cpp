@@ -192,7 +192,7 @@ TEST(DemoSongbookTest, BadlyNestedSongsStillMakeWellFormedDocuments)
     Export<RTFOutput>(songs, prefs, document, TTextMeasurerFactory(&MakeScreenTextMeasurer));
     const std::string text = RunCommand("unrtf --text '" + document.string() + "'", status);
     EXPECT_EQ(status, 0) << text;
-    for (const char* line : {"Late title", "G{ ", "brace", "|-0-|"})
+    for (const char* line : {"Late title", "G{", "brace", "|-0-|"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 

@@ -102,19 +102,25 @@ struct TStyleCase
 // truncated toward zero; the Chord style spaces before, Title and Subtitle
 // after, the rest before.
 const TStyleCase kStyleCases[] = {
-    {RTFOutput::kStyleNormal, 120, 0, 0, 1.0f, 1.0f, 1.5f, L"\\plain\\f0\\fs24\\cf0\\lisa0\\lisb0 "},
-    {RTFOutput::kStyleTitle, 180, 700, 0, 1.0f, 1.0f, 1.5f, L"\\plain\\f1\\fs36\\cf1\\b\\lisb0\\lisa90 "},
+    {RTFOutput::kStyleNormal, 120, 0, 0, 1.0f, 1.0f, 1.5f,
+     L"\\plain\\kerning0\\f0\\fs24\\cf0\\lisa0\\lisb0 "},
+    {RTFOutput::kStyleTitle, 180, 700, 0, 1.0f, 1.0f, 1.5f,
+     L"\\plain\\kerning0\\f1\\fs36\\cf1\\b\\lisb0\\lisa90 "},
     {RTFOutput::kStyleSubtitle, 150, 700, 1, 1.0f, 1.0f, 1.5f,
-     L"\\plain\\f2\\fs30\\cf2\\b\\i\\lisb0\\lisa75 "},
-    {RTFOutput::kStyleChord, 110, 400, 1, 1.2f, 1.0f, 1.5f, L"\\plain\\f3\\fs22\\cf3\\i\\lisa0\\lisb22 "},
+     L"\\plain\\kerning0\\f2\\fs30\\cf2\\b\\i\\lisb0\\lisa75 "},
+    {RTFOutput::kStyleChord, 110, 400, 1, 1.2f, 1.0f, 1.5f,
+     L"\\plain\\kerning0\\f3\\fs22\\cf3\\i\\lisa0\\lisb22 "},
     // Only exactly 700 is bold.
-    {RTFOutput::kStyleComment, 110, 800, 0, 1.0f, 1.0f, 1.5f, L"\\plain\\f4\\fs22\\cf4\\lisa0\\lisb0 "},
+    {RTFOutput::kStyleComment, 110, 800, 0, 1.0f, 1.0f, 1.5f,
+     L"\\plain\\kerning0\\f4\\fs22\\cf4\\lisa0\\lisb0 "},
     // Below one line the spacing turns negative.
-    {RTFOutput::kStyleTab, 100, 0, 0, 1.0f, 0.5f, 1.5f, L"\\plain\\f7\\fs20\\cf7\\lisa0\\lisb-50 "},
+    {RTFOutput::kStyleTab, 100, 0, 0, 1.0f, 0.5f, 1.5f, L"\\plain\\kerning0\\f7\\fs20\\cf7\\lisa0\\lisb-50 "},
     // A size that is no whole number of half-points is rounded for \fs,
     // while the spacing keeps the exact size: (1.5 - 1) * 22.6 * 5 = 56.5.
-    {RTFOutput::kStyleNormal, 113, 0, 0, 1.0f, 1.5f, 1.5f, L"\\plain\\f0\\fs23\\cf0\\lisa0\\lisb56 "},
-    {RTFOutput::kStyleNormal, 117, 0, 0, 1.0f, 1.0f, 1.5f, L"\\plain\\f0\\fs23\\cf0\\lisa0\\lisb0 "},
+    {RTFOutput::kStyleNormal, 113, 0, 0, 1.0f, 1.5f, 1.5f,
+     L"\\plain\\kerning0\\f0\\fs23\\cf0\\lisa0\\lisb56 "},
+    {RTFOutput::kStyleNormal, 117, 0, 0, 1.0f, 1.0f, 1.5f,
+     L"\\plain\\kerning0\\f0\\fs23\\cf0\\lisa0\\lisb0 "},
 };
 
 TEST(RtfParagraphStyleTest, SizesAndSpacing)
