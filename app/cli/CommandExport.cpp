@@ -188,6 +188,11 @@ int RunExport(TArgs& args, int& argc, char** argv)
 
     if (songbook) {
         const TPath bookPath(DecodeUtf8(inputs.front()));
+        if (const std::wstring* name = bookPath.FileName()) {
+            // The songbook's name is its file name without the extension.
+            const std::size_t dot = name->rfind(L'.');
+            job.title = dot == std::wstring::npos || dot == 0 ? *name : name->substr(0, dot);
+        }
         std::vector<TSongbookEntry> entries;
         switch (ReadSongbook(bookPath, entries)) {
         case TSongbookReadStatus::Ok:

@@ -85,6 +85,7 @@ bool ExportPdf(const TExportJob& job, std::string& error)
     request.toPage = job.toPage;
     request.tableOfContents = job.tableOfContents;
     request.tableOfContentsOnly = job.tableOfContentsOnly;
+    request.documentTitle = job.title;
     const TPrintResult result = WritePdf(job.songs, job.prefs, job.output.NativeText(), paper, request);
     if (!result.ok)
         error = result.error;

@@ -29,6 +29,9 @@ struct TExportJob
     std::string paper;
     std::uint32_t fromPage = 0;
     std::uint32_t toPage = 0;
+    // The songbook's name, for formats that carry a document title (PDF);
+    // empty when songs were given one by one.
+    std::wstring title;
 };
 
 // One export format. To add a format, append an entry to the table in

@@ -122,6 +122,11 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         QPdfWriter writer(&file);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Cantabrix ") + QString::fromStdWString(VersionText()));
+        // Viewers show the title instead of the file name.
+        std::wstring title = request.documentTitle;
+        if (title.empty() && !songs.empty())
+            title = songs.front().Title();
+        writer.setTitle(QString::fromStdWString(title));
         writer.setPageLayout(QPageLayout(QPageSize(paper), DefaultOrientation(prefs), QMarginsF(0, 0, 0, 0)));
         result = PrintSongbook(songs, prefs, writer, request);
     }

@@ -28,6 +28,9 @@ struct TPrintRequest
     bool tableOfContents = false;
     // Only the table of contents (with the page numbers the songs would get).
     bool tableOfContentsOnly = false;
+    // The title a PDF file carries in its document information (the
+    // songbook's name); empty: the first song's title.
+    std::wstring documentTitle;
 };
 
 struct TPrintResult

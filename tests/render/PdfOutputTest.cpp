@@ -195,6 +195,20 @@ TEST_F(PdfExport, DemoSongbookPagesTitlesContentsAndFooters)
     EXPECT_NE(Collapse(texts[0]).find("John Newton Page 1"), std::string::npos);
 }
 
+TEST_F(PdfExport, DocumentTitleIsTheSongbooksNameElseTheFirstSong)
+{
+    const TCXPrefValues prefs = DemoPrefs();
+    const std::vector<TSongFile> songs = DemoSongs(prefs);
+    const std::string pdf = folder + "/titled.pdf";
+    TPrintRequest request;
+    request.documentTitle = L"Campfire Caf\u00e9";
+    ASSERT_TRUE(WritePdf(songs, prefs, pdf, QPageSize::A4, request).ok);
+    EXPECT_NE(Shell("pdfinfo '" + pdf + "'").find("Title:           Campfire Caf\xC3\xA9"),
+              std::string::npos);
+    ASSERT_TRUE(WritePdf(songs, prefs, pdf, QPageSize::A4).ok);
+    EXPECT_NE(Shell("pdfinfo '" + pdf + "'").find("Title:           Amazing Grace"), std::string::npos);
+}
+
 TEST_F(PdfExport, LiberationFontsAreEmbedded)
 {
     const TCXPrefValues prefs = DemoPrefs();
