@@ -1,0 +1,178 @@
+#include "shell/PrintPreview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "render/MeasureCacheSurface.h"
+#include "render/QtSurface.h"
+#include "render/SongPrinter.h"
+#include "shell/PageSetup.h"
+
+namespace {
+
+QPointer<CPrintPreview>& OpenPreview()
+{
+    static QPointer<CPrintPreview> preview;
+    return preview;
+}
+
+} // namespace
+
+int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, QPrinter& printer)
+{
+    TQtSurface surface(printer);
+    if (!surface.IsActive())
+        return 0;
+    // The counting pass and every page measure the same lines again.
+    TMeasureCacheSurface measured(surface);
+    TSongPrinter renderer(prefs);
+    for (const TSongFile& song : songs) {
+        TSongFile entry(song);
+        entry.SetAutoSpace(prefs.autoSpace);
+        renderer.AddSong(entry);
+    }
+    TPrintInfo info;
+    if (renderer.BeginDocument(&measured, &info) == 0)
+        return 0;
+    const int pages = renderer.CountPages(&measured, &info);
+    // Each page is laid out from the start of the songbook and only the
+    // requested one is drawn, exactly as the printer would get it.
+    info.preview = true;
+    for (int page = 1; page <= pages; ++page) {
+        info.requestedPage = std::uint32_t(page);
+        renderer.RenderPages(&measured, &info);
+    }
+    renderer.EndDocument(&measured, &info);
+    return pages;
+}
+
+CPrintPreview::CPrintPreview(QWidget* mainWindow, TSource source)
+    : QMainWindow(nullptr), mMainWindow(mainWindow), mSource(std::move(source)),
+      mPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("CPrintPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Print Preview"));
+    if (mainWindow)
+        setWindowIcon(mainWindow->windowIcon());
+
+    if (mSource.songs)
+        mSongs = mSource.songs();
+    const TCXPrefValues prefs = mSource.prefs ? mSource.prefs() : TSingleton<TCXPrefs>::Instance().Snapshot();
+    TPrinterSetup::Shared().ApplyTo(*mPrinter, prefs);
+
+    mView = new QPrintPreviewWidget(mPrinter.get(), this);
+    mView->setObjectName(QStringLiteral("previewPages"));
+    mView->setAccessibleName(QStringLiteral("Print Preview"));
+    mView->setViewMode(QPrintPreviewWidget::SinglePageView);
+    mView->setZoomMode(QPrintPreviewWidget::FitInView);
+    setCentralWidget(mView);
+    connect(mView, &QPrintPreviewWidget::paintRequested, this, &CPrintPreview::Paint);
+    connect(mView, &QPrintPreviewWidget::previewChanged, this, &CPrintPreview::UpdatePageActions);
+
+    auto* tools = addToolBar(QStringLiteral("Preview"));
+    tools->setObjectName(QStringLiteral("previewToolBar"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const QString& text, const QString& name, const QKeySequence& key, auto slot) {
+        QAction* action = tools->addAction(text);
+        action->setObjectName(name);
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(QStringLiteral("&Print..."), QStringLiteral("57607"), QKeySequence::Print,
+        &CPrintPreview::PrintAndClose);
+    mNext = add(QStringLiteral("&Next Page"), QStringLiteral("nextPage"), QKeySequence(Qt::Key_PageDown),
+                [this] { mView->setCurrentPage(mView->currentPage() + 1); });
+    mPrevious =
+        add(QStringLiteral("Pre&v Page"), QStringLiteral("previousPage"), QKeySequence(Qt::Key_PageUp),
+            [this] { mView->setCurrentPage(mView->currentPage() - 1); });
+    mTwoPages = add(QStringLiteral("&Two Page"), QStringLiteral("twoPages"), QKeySequence(),
+                    &CPrintPreview::ToggleTwoPages);
+    add(QStringLiteral("Zoom &In"), QStringLiteral("zoomIn"), QKeySequence::ZoomIn,
+        [this] { mView->zoomIn(); });
+    add(QStringLiteral("Zoom &Out"), QStringLiteral("zoomOut"), QKeySequence::ZoomOut,
+        [this] { mView->zoomOut(); });
+    add(QStringLiteral("&Fit Page"), QStringLiteral("fitPage"), QKeySequence(),
+        [this] { mView->setZoomMode(QPrintPreviewWidget::FitInView); });
+    add(QStringLiteral("&Close"), QStringLiteral("closePreview"), QKeySequence(Qt::Key_Escape),
+        &QWidget::close);
+
+    mPageLabel = new QLabel(this);
+    mPageLabel->setObjectName(QStringLiteral("pageNumber"));
+    statusBar()->addWidget(mPageLabel);
+}
+
+CPrintPreview::~CPrintPreview() = default;
+
+void CPrintPreview::Paint(QPrinter* printer)
+{
+    if (!printer)
+        return;
+    const TCXPrefValues prefs = mSource.prefs ? mSource.prefs() : TSingleton<TCXPrefs>::Instance().Snapshot();
+    mCountedPages = PaintPreviewPages(mSongs, prefs, *printer);
+}
+
+void CPrintPreview::UpdatePageActions()
+{
+    const int page = mView->currentPage();
+    const int count = mView->pageCount();
+    mNext->setEnabled(page < count);
+    mPrevious->setEnabled(page > 1);
+    mPageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(page).arg(count) : QString());
+}
+
+void CPrintPreview::ToggleTwoPages()
+{
+    const bool two = mView->viewMode() != QPrintPreviewWidget::FacingPagesView;
+    mView->setViewMode(two ? QPrintPreviewWidget::FacingPagesView : QPrintPreviewWidget::SinglePageView);
+    mTwoPages->setText(two ? QStringLiteral("&One Page") : QStringLiteral("&Two Page"));
+}
+
+void CPrintPreview::PrintAndClose()
+{
+    // The job runs as if started from the main window, which comes back
+    // first so the print dialog has its owner.
+    std::function<void()> print = mSource.print;
+    close();
+    if (print)
+        print();
+}
+
+void CPrintPreview::closeEvent(QCloseEvent* event)
+{
+    if (mMainWindow) {
+        mMainWindow->show();
+        mMainWindow->raise();
+        mMainWindow->activateWindow();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+CPrintPreview* OpenPrintPreview()
+{
+    return OpenPreview().data();
+}
+
+CPrintPreview* ShowPrintPreview(QWidget* mainWindow, CPrintPreview::TSource source)
+{
+    QPointer<CPrintPreview>& open = OpenPreview();
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return open.data();
+    }
+    open = new CPrintPreview(mainWindow, std::move(source));
+    open->showMaximized();
+    if (mainWindow)
+        mainWindow->hide();
+    return open.data();
+}
