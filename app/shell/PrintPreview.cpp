@@ -162,7 +162,7 @@ CPrintPreview* OpenPrintPreview()
     return OpenPreview().data();
 }
 
-CPrintPreview* ShowPrintPreview(QWidget* mainWindow, CPrintPreview::TSource source)
+CPrintPreview* OpenOrRaisePrintPreview(QWidget* mainWindow, CPrintPreview::TSource source)
 {
     QPointer<CPrintPreview>& open = OpenPreview();
     if (open) {

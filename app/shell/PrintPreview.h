@@ -76,6 +76,6 @@ private:
 
 // Command 57609: opens the preview of the main window, or only raises it
 // when one is open. The main window hides until the preview closes.
-CPrintPreview* ShowPrintPreview(QWidget* mainWindow, CPrintPreview::TSource source);
+CPrintPreview* OpenOrRaisePrintPreview(QWidget* mainWindow, CPrintPreview::TSource source);
 // The open preview, if any.
 CPrintPreview* OpenPrintPreview();

@@ -95,11 +95,11 @@ TEST(PrintPreview, HidesTheMainWindowRaisesWhenOpenAndPrintsThroughIt)
         return {[&] { return songs; }, [&] { ++printed; }, [&] { return prefs; }};
     };
 
-    CPrintPreview* preview = ShowPrintPreview(&mainWindow, source());
+    CPrintPreview* preview = OpenOrRaisePrintPreview(&mainWindow, source());
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_EQ(ShowPrintPreview(&mainWindow, source()), preview); // only raised
+    EXPECT_EQ(OpenOrRaisePrintPreview(&mainWindow, source()), preview); // only raised
     EXPECT_EQ(OpenPrintPreview(), preview);
 
     // "Print..." closes the preview, brings the main window back, and then
@@ -116,7 +116,7 @@ TEST(PrintPreview, HidesTheMainWindowRaisesWhenOpenAndPrintsThroughIt)
     EXPECT_EQ(OpenPrintPreview(), nullptr);
 
     // Closing without printing brings the main window back too.
-    preview = ShowPrintPreview(&mainWindow, source());
+    preview = OpenOrRaisePrintPreview(&mainWindow, source());
     EXPECT_FALSE(mainWindow.isVisible());
     preview->close();
     EXPECT_TRUE(mainWindow.isVisible());
