@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "shell/StringTable.h"
+
 namespace {
 
 QColor ToQColor(COLORREF color)
@@ -27,40 +29,6 @@ COLORREF ToColorRef(const QColor& color)
 
 // The nine role names are strings 170 to 178, in the order of TFontIndex.
 constexpr int kFirstRoleString = 170;
-
-QString NumberedText(int id)
-{
-    switch (id) {
-    case 124:
-        return QStringLiteral("%1 Font Settings");
-    case 125:
-        return QStringLiteral("Copy font settings (except color) from %1 options settings");
-    case 126:
-        return QStringLiteral("Full Screen");
-    case 127:
-        return QStringLiteral("Printer");
-    case 170:
-        return QStringLiteral("Song title");
-    case 171:
-        return QStringLiteral("Song subtitle");
-    case 172:
-        return QStringLiteral("Normal text");
-    case 173:
-        return QStringLiteral("Chords");
-    case 174:
-        return QStringLiteral("Comments");
-    case 175:
-        return QStringLiteral("Guitar/instr. comments");
-    case 176:
-        return QStringLiteral("Chord grids");
-    case 177:
-        return QStringLiteral("Tab notation");
-    case 178:
-        return QStringLiteral("Footer text");
-    default:
-        return QString();
-    }
-}
 
 } // namespace
 
@@ -193,7 +161,7 @@ void CCX02FontsDisplay::paintEvent(QPaintEvent*)
         painter.setFont(fonts[i]);
         painter.setPen(ToQColor(mSet->colors[i]));
         painter.drawText(QRect(inside.left(), y, inside.width(), heights[i]), Qt::AlignHCenter | Qt::AlignTop,
-                         NumberedText(kFirstRoleString + i));
+                         CxString(kFirstRoleString + i));
         y += heights[i] + kGap;
     }
 }
@@ -212,7 +180,7 @@ CCX02FontsDlg::CCX02FontsDlg(const TFontSet& working, const TOptions& options, Q
     mRoles = new QComboBox(this);
     mRoles->setObjectName(QStringLiteral("1127"));
     for (int i = 0; i < kFontCount; ++i)
-        mRoles->addItem(NumberedText(kFirstRoleString + i), kFirstRoleString + i);
+        mRoles->addItem(CxString(kFirstRoleString + i), kFirstRoleString + i);
     fontLabel->setBuddy(mRoles);
     auto* set = new QPushButton(QStringLiteral("&Set..."), this);
     set->setObjectName(QStringLiteral("1133"));
@@ -319,12 +287,12 @@ void CCX02FontsDlg::Copy()
 
 QString FontsDialogCaption(TFontSetKind kind)
 {
-    return NumberedText(124).arg(NumberedText(kind == TFontSetKind::Printer ? 127 : 126));
+    return CxString(124).arg(CxString(kind == TFontSetKind::Printer ? 127 : 126));
 }
 
 QString FontsDialogCopyLabel(TFontSetKind kind)
 {
-    return NumberedText(125).arg(NumberedText(kind == TFontSetKind::Printer ? 126 : 127));
+    return CxString(125).arg(CxString(kind == TFontSetKind::Printer ? 126 : 127));
 }
 
 bool EditFontSet(QWidget* parent, TFontSetKind kind, TFontSet& working, const LOGFONTW* copySources,

@@ -24,10 +24,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// Menu commands that open the dialog.
-inline constexpr int kCmdPrinterFonts = 3067;
-inline constexpr int kCmdFullScreenFonts = 3068;
-
 // The nine fonts (lfHeight in tenths of a point) and colours of one set, in
 // the order of TFontIndex.
 struct TFontSet

@@ -10,6 +10,7 @@
 #include "render/MeasureCacheSurface.h"
 #include "render/QtSurface.h"
 #include "render/SongPrinter.h"
+#include "shell/CX02Ids.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ class CCX02MiniPreview::TCanvas : public QWidget
 public:
     explicit TCanvas(CCX02MiniPreview& owner) : QWidget(&owner), mOwner(owner)
     {
-        setObjectName(QString::number(kIdMiniPreview));
+        setObjectName(QStringLiteral("miniPreviewCanvas"));
         setAccessibleName(QStringLiteral("Song preview"));
         // A click gives the preview the keyboard focus.
         setFocusPolicy(Qt::ClickFocus);
@@ -144,13 +145,15 @@ private:
 
 CCX02MiniPreview::CCX02MiniPreview(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("CCX02MiniPreview"));
+    setObjectName(ControlObjectName(CxCtl::kMiniPreview));
     mCanvas = new TCanvas(*this);
+    // Focus given to the preview (a click in it) goes to the page.
+    setFocusProxy(mCanvas);
     mVertical = new QScrollBar(Qt::Vertical, this);
-    mVertical->setObjectName(QString::number(kIdMiniPreviewVScroll));
+    mVertical->setObjectName(ControlObjectName(kIdMiniPreviewVScroll));
     mVertical->setAccessibleName(QStringLiteral("Preview vertical scroll bar"));
     mHorizontal = new QScrollBar(Qt::Horizontal, this);
-    mHorizontal->setObjectName(QString::number(kIdMiniPreviewHScroll));
+    mHorizontal->setObjectName(ControlObjectName(kIdMiniPreviewHScroll));
     mHorizontal->setAccessibleName(QStringLiteral("Preview horizontal scroll bar"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

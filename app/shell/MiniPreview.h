@@ -17,8 +17,7 @@
 class QScrollBar;
 class QPainter;
 
-// Control numbers of the preview and its bars (object names of the widgets).
-inline constexpr int kIdMiniPreview = 1040;
+// The preview's scroll bars (the preview itself is CxCtl::kMiniPreview).
 inline constexpr int kIdMiniPreviewVScroll = 1043;
 inline constexpr int kIdMiniPreviewHScroll = 1044;
 

@@ -29,9 +29,6 @@
 class QPrinter;
 class QWidget;
 
-// "Page Set&up..."
-inline constexpr int kCmdPageSetup = 57606;
-
 // The 220-byte printer record, byte for byte in the Windows layout (UTF-16
 // device name, little-endian numbers). Only the fields the program uses have
 // accessors.

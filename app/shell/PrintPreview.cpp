@@ -12,6 +12,7 @@
 #include "render/MeasureCacheSurface.h"
 #include "render/QtSurface.h"
 #include "render/SongPrinter.h"
+#include "shell/CX02Ids.h"
 #include "shell/PageSetup.h"
 
 namespace {
@@ -88,7 +89,7 @@ CPrintPreview::CPrintPreview(QWidget* mainWindow, TSource source)
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(QStringLiteral("&Print..."), QStringLiteral("57607"), QKeySequence::Print,
+    add(QStringLiteral("&Print..."), CommandObjectName(CxCmd::kPrint), QKeySequence::Print,
         &CPrintPreview::PrintAndClose);
     mNext = add(QStringLiteral("&Next Page"), QStringLiteral("nextPage"), QKeySequence(Qt::Key_PageDown),
                 [this] { mView->setCurrentPage(mView->currentPage() + 1); });
@@ -155,6 +156,10 @@ void CPrintPreview::closeEvent(QCloseEvent* event)
         mMainWindow->activateWindow();
     }
     QMainWindow::closeEvent(event);
+    // A closed preview is gone for the command even before it is deleted:
+    // the next one opens anew.
+    if (event->isAccepted() && OpenPreview() == this)
+        OpenPreview() = nullptr;
 }
 
 CPrintPreview* OpenPrintPreview()

@@ -20,9 +20,6 @@ class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
 
-// "Print Pre&view..."
-inline constexpr int kCmdPrintPreview = 57609;
-
 // Lays the songs out with one renderer and draws every page on the printer:
 // the counting pass first, then each page on its own (the preview flag set
 // and that page requested), as the preview shows them. Each song gets the

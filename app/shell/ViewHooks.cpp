@@ -1,39 +1,65 @@
-// Placeholders until the preview and the page and font dialogs are built.
+// The main window's view commands: print preview, page set-up, the fonts
+// dialogs and the mini preview.
 #include "shell/CX02Dlg.h"
+#include "shell/CX02Ids.h"
+#include "shell/FontsDialog.h"
+#include "shell/MiniPreview.h"
+#include "shell/PageSetup.h"
+#include "shell/PrintPreview.h"
 #include "shell/ShellHooks.h"
 
-#include <QFrame>
+#include <QAction>
+#include <QPointer>
 
 void ShowPrintPreview(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("The print preview is not available yet."), TPromptIcon::Information);
+    QPointer<CCX02Dlg> window(&dlg);
+    CPrintPreview::TSource source;
+    source.songs = [window] { return window ? window->PrintListSongs() : std::vector<TSongFile>(); };
+    // The preview's Print button is the window's own print command, so the
+    // job is a normal one (print dialog, worker thread, exit option).
+    source.print = [window] {
+        if (!window)
+            return;
+        if (QAction* print = window->Action(CxCmd::kPrint); print && print->isEnabled())
+            print->trigger();
+    };
+    OpenOrRaisePrintPreview(&dlg, std::move(source));
 }
 
 void ShowPageSetup(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("Page setup is not available yet."), TPromptIcon::Information);
+    RunPageSetupCommand(&dlg);
 }
 
-bool ShowFontsDialog(CCX02Dlg& dlg, bool)
+bool ShowFontsDialog(CCX02Dlg& dlg, bool fullScreenFonts)
 {
-    dlg.Prompts().Message(QObject::tr("The fonts dialog is not available yet."), TPromptIcon::Information);
-    return false;
+    return EditSettingsFonts(&dlg, fullScreenFonts ? TFontSetKind::FullScreen : TFontSetKind::Printer);
 }
 
 QWidget* CreateMiniPreview(CCX02Dlg&, QWidget* parent)
 {
-    auto* frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    frame->setAccessibleName(QObject::tr("Song preview"));
-    return frame;
+    return new CCX02MiniPreview(parent);
 }
 
-void ShowSongInMiniPreview(QWidget*, const TSongFile*) {}
+void ShowSongInMiniPreview(QWidget* preview, const TSongFile* song)
+{
+    // Called for a new selection and when the shown entry changed, so the
+    // entry is always taken again.
+    if (auto* mini = dynamic_cast<CCX02MiniPreview*>(preview))
+        mini->Refresh(song);
+}
 
 void RefreshMiniPreview(QWidget* preview)
 {
-    if (preview)
+    if (auto* mini = dynamic_cast<CCX02MiniPreview*>(preview))
+        mini->Refresh();
+    else if (preview)
         preview->update();
 }
 
-void ScrollMiniPreview(QWidget*, int) {}
+void ScrollMiniPreview(QWidget* preview, int wheelDelta)
+{
+    if (auto* mini = dynamic_cast<CCX02MiniPreview*>(preview); mini && wheelDelta != 0)
+        mini->ScrollLines(wheelDelta > 0 ? 1 : -1);
+}

@@ -132,8 +132,8 @@ TEST(MiniPreview, BarsCoverTheScreenPageAndTheWheelScrollsALine)
     const QSize view = preview.Canvas()->size();
     QScrollBar* vertical = preview.VerticalBar();
     QScrollBar* horizontal = preview.HorizontalBar();
-    EXPECT_EQ(vertical->objectName(), QStringLiteral("1043"));
-    EXPECT_EQ(horizontal->objectName(), QStringLiteral("1044"));
+    EXPECT_EQ(vertical->objectName(), QStringLiteral("ctl1043"));
+    EXPECT_EQ(horizontal->objectName(), QStringLiteral("ctl1044"));
     EXPECT_EQ(vertical->pageStep(), int(0.8 * view.height()));
     EXPECT_EQ(vertical->singleStep(), int(0.8 * view.height()) / 10);
     EXPECT_EQ(horizontal->maximum(), page.width() - int(0.8 * view.width()));

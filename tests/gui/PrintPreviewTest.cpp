@@ -105,7 +105,7 @@ TEST(PrintPreview, HidesTheMainWindowRaisesWhenOpenAndPrintsThroughIt)
     // "Print..." closes the preview, brings the main window back, and then
     // starts the job.
     QPointer<CPrintPreview> watched(preview);
-    auto* print = preview->findChild<QAction*>(QStringLiteral("57607"));
+    auto* print = preview->findChild<QAction*>(QStringLiteral("cmd57607"));
     ASSERT_NE(print, nullptr);
     print->trigger();
     EXPECT_EQ(printed, 1);
