@@ -8,23 +8,19 @@
 
 #include "chords/ChordNames.h"
 #include "prefs/CXPrefs.h"
+#include "render/core/FormatCodes.h"
 #include "song/SongFile.h"
 
 namespace {
 
 bool IsConditionQuote(wchar_t c)
 {
-    return c == L'"' || c == L'\u201C' || c == L'\u201D';
+    return IsFormatConditionQuote(c);
 }
 
 bool IsKeyQuote(wchar_t c)
 {
-    return c == L'\'' || c == L'\u2018' || c == L'\u2019';
-}
-
-bool IsDateLetter(wchar_t c)
-{
-    return std::wcschr(L"yYmnMFddjDlr", c) != nullptr && c != L'\0';
+    return IsFormatKeyQuote(c);
 }
 
 std::wstring Format(const wchar_t* format, long long value)
@@ -182,68 +178,34 @@ void TFooterParser::Parse(std::wstring_view format)
             ++i; // a lone "%" at the end
             continue;
         }
-        const wchar_t code = format[i + 1];
+        const wchar_t letter = format[i + 1];
         i += 2;
-        switch (code) {
-        case L't':
-            AppendCode(part, kCodeTitle);
-            break;
-        case L'T':
-            AppendCode(part, kCodeTitleFull);
-            break;
-        case L's':
-            AppendCode(part, kCodeSubtitle);
-            break;
-        case L'f':
-            AppendCode(part, kCodeFileName);
-            break;
-        case L'F':
-            AppendCode(part, kCodeFilePath);
-            break;
-        case L'x':
-            AppendCode(part, kCodeTranspose);
-            break;
-        case L'C':
-            AppendCode(part, kCodeCapo);
-            break;
-        case L'A':
-            AppendCode(part, kCodeArtists);
-            break;
-        case L'G':
-            AppendCode(part, kCodeCopyright);
-            break;
-        case L'p':
-            AppendCode(part, kCodePage);
-            break;
-        case L'n':
-            AppendCode(part, kCodeTotalPages);
-            break;
-        case L'P':
-            AppendCode(part, kCodeSongPage);
-            break;
-        case L'N':
-            AppendCode(part, kCodeSongPages);
-            break;
-        case L'k':
-            if (i + 1 < n && (format[i] == L'+' || format[i] == L'-') && std::iswdigit(format[i + 1])) {
+        const TFormatCode* code = FindFormatCode(letter);
+        if (!code) {
+            // Anything unknown: the character itself.
+            AppendText(part, std::wstring_view(&format[i - 1], 1));
+            continue;
+        }
+        switch (code->kind) {
+        case TFormatCodeKind::kSongCode:
+            if (code->number == kCodeKey && i + 1 < n && (format[i] == L'+' || format[i] == L'-') &&
+                std::iswdigit(format[i + 1])) {
                 std::size_t end = i + 1;
                 while (end < n && std::iswdigit(format[end]))
                     ++end;
                 AppendCode(part, kCodeNumberedKey, std::wstring(format.substr(i, end - i)));
                 i = end;
             } else {
-                AppendCode(part, kCodeKey);
+                AppendCode(part, TCode(code->number));
             }
             break;
-        case L'\'':
-        case L'\u2018':
-        case L'\u2019': {
+        case TFormatCodeKind::kDataKey: {
             const std::size_t end = KeyEnd(format, i);
             AppendCode(part, kCodeDataValue, std::wstring(format.substr(i, end - i)));
             i = end < n ? end + 1 : n;
             break;
         }
-        case L'?': {
+        case TFormatCodeKind::kConditional: {
             std::size_t open = i;
             while (open < n && !IsConditionQuote(format[open]))
                 ++open;
@@ -253,15 +215,15 @@ void TFooterParser::Parse(std::wstring_view format)
             i = end;
             break;
         }
-        case L'd':
-            if (i < n && IsDateLetter(format[i])) {
+        case TFormatCodeKind::kDateIntro:
+            if (i < n && FindDateCode(format[i])) {
                 AppendText(part, DateText(format[i]));
                 ++i;
             } else {
                 AppendText(part, L"d");
             }
             break;
-        case L'^': {
+        case TFormatCodeKind::kFont: {
             std::size_t end = i;
             while (end < n && format[end] != L'^')
                 ++end;
@@ -269,16 +231,11 @@ void TFooterParser::Parse(std::wstring_view format)
             i = end < n ? end + 1 : n;
             break;
         }
-        case L'l':
-            part = kLeft;
+        case TFormatCodeKind::kAlign:
+            part = letter == L'l' ? kLeft : letter == L'c' ? kCentre : kRight;
             break;
-        case L'c':
-            part = kCentre;
-            break;
-        case L'r':
-            part = kRight;
-            break;
-        default: // "%%" and anything unknown: the character itself
+        case TFormatCodeKind::kPercent:
+        case TFormatCodeKind::kDate:
             AppendText(part, std::wstring_view(&format[i - 1], 1));
             break;
         }
