@@ -21,11 +21,6 @@ using Cantabrix::TCXChords;
 
 namespace {
 
-TChordDef Def(const wchar_t* name, const wchar_t* text)
-{
-    return TChordDef::FromText(name, std::wstring_view(text), Cantabrix::kSourceUser);
-}
-
 class ChordrcEditorTest : public ::testing::Test
 {
 protected:
