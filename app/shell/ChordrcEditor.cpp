@@ -19,6 +19,7 @@
 #include "prefs/CXPrefs.h"
 #include "render/GridPainter.h"
 #include "render/QtSurface.h"
+#include "shell/StringTable.h"
 
 using Cantabrix::kFretAbsent;
 using Cantabrix::kFretMuted;
@@ -39,8 +40,8 @@ constexpr const char* kIdKeySignature = "1175";
 constexpr const char* kIdDefinition = "1176";
 constexpr const char* kIdGrid = "1146";
 
-const QString kNewChordName = QStringLiteral("New chord");   // string 179
-const QString kSheetTitle = QStringLiteral("Custom Chords"); // string 140
+constexpr int kStrNewChord = 179;   // "New chord"
+constexpr int kStrSheetTitle = 140; // "Custom Chords"
 
 bool IsNotPlayed(QChar c)
 {
@@ -421,20 +422,21 @@ void CChordrcEditor::AddNew()
     Cantabrix::TFrets frets{};
     if (mUkulele)
         frets[4] = frets[5] = kFretAbsent;
-    auto record = std::make_unique<TChordDef>(kNewChordName.toStdWString(), frets, 1, Cantabrix::kSourceUser);
+    auto record =
+        std::make_unique<TChordDef>(CxString(kStrNewChord).toStdWString(), frets, 1, Cantabrix::kSourceUser);
     const auto existing = std::find_if(mWorkingSet.begin(), mWorkingSet.end(), [&](const TRecord& r) {
         return r->Name() == record->Name() && r->KeySignature() == record->KeySignature();
     });
     if (existing != mWorkingSet.end()) {
-        const QList<QListWidgetItem*> rows = mList->findItems(kNewChordName, Qt::MatchExactly);
+        const QList<QListWidgetItem*> rows = mList->findItems(CxString(kStrNewChord), Qt::MatchExactly);
         if (!rows.isEmpty())
             SelectRow(mList->row(rows.front()));
     } else {
-        auto* item = new QListWidgetItem(kNewChordName);
+        auto* item = new QListWidgetItem(CxString(kStrNewChord));
         item->setData(Qt::UserRole, QVariant::fromValue(quintptr(record.get())));
         mWorkingSet.push_back(std::move(record));
         SortWorkingSet();
-        const int row = SortedRow(kNewChordName);
+        const int row = SortedRow(CxString(kStrNewChord));
         {
             const QSignalBlocker block(mList);
             mList->insertItem(row, item);
@@ -489,12 +491,12 @@ bool CChordrcEditor::eventFilter(QObject* watched, QEvent* event)
 CChordrcEditorDialog::CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool ukulele, QWidget* parent)
     : QDialog(parent), mChords(chords)
 {
-    setWindowTitle(kSheetTitle);
+    setWindowTitle(CxString(kStrSheetTitle));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     mPage = new CChordrcEditor(chords, ukulele, tabs);
-    tabs->addTab(mPage, kSheetTitle);
+    tabs->addTab(mPage, CxString(kStrSheetTitle));
     layout->addWidget(tabs);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

@@ -341,31 +341,31 @@ void Present(CHelpDialog& window)
 
 } // namespace
 
-void ShowHelpDocument(int number, QWidget* parent)
+void OpenHelpDocument(int number, QWidget* parent)
 {
     CHelpDialog& window = HelpWindowFor(parent);
     window.ShowDocument(number);
     Present(window);
 }
 
-void ShowHelpTopic(const QString& page, QWidget* parent)
+void OpenHelpTopic(const QString& page, QWidget* parent)
 {
     CHelpDialog& window = HelpWindowFor(parent);
     window.ShowPage(page);
     Present(window);
 }
 
-void ShowHelpContents(QWidget* parent)
+void OpenHelpContents(QWidget* parent)
 {
-    ShowHelpTopic(QLatin1String(kHelpContentsPage), parent);
+    OpenHelpTopic(QLatin1String(kHelpContentsPage), parent);
 }
 
-void ShowHelpIndex(QWidget* parent)
+void OpenHelpIndex(QWidget* parent)
 {
-    ShowHelpTopic(QLatin1String(kHelpIndexPage), parent);
+    OpenHelpTopic(QLatin1String(kHelpIndexPage), parent);
 }
 
-void ShowHelpSearch(QWidget* parent)
+void OpenHelpSearch(QWidget* parent)
 {
     CHelpDialog& window = HelpWindowFor(parent);
     Present(window);

@@ -76,8 +76,8 @@ CHelpDialog* ExistingHelpWindow();
 
 // The help commands. parent: the window asking; the help window stays with
 // it (it closes when the program's main window closes).
-void ShowHelpDocument(int number, QWidget* parent);
-void ShowHelpTopic(const QString& page, QWidget* parent);
-void ShowHelpContents(QWidget* parent);
-void ShowHelpIndex(QWidget* parent);
-void ShowHelpSearch(QWidget* parent);
+void OpenHelpDocument(int number, QWidget* parent);
+void OpenHelpTopic(const QString& page, QWidget* parent);
+void OpenHelpContents(QWidget* parent);
+void OpenHelpIndex(QWidget* parent);
+void OpenHelpSearch(QWidget* parent);

@@ -1,7 +1,17 @@
-// Placeholders until the options sheet, the chords editor, the help pages
-// and the update check are built.
+// The options sheet (a placeholder until it is built), the custom chords
+// editor, the help window and the update check.
 #include "shell/CX02Dlg.h"
 #include "shell/ShellHooks.h"
+
+#include <QGuiApplication>
+
+#include "prefs/CXPrefs.h"
+#include "prefs/Singleton.h"
+#include "shell/ChordrcEditor.h"
+#include "shell/HelpWindow.h"
+#include "shell/ShellDesktop.h"
+#include "shell/StringTable.h"
+#include "shell/UpdateCheck.h"
 
 TOptionsSheetResult ShowOptionsSheet(CCX02Dlg& dlg, int)
 {
@@ -11,29 +21,71 @@ TOptionsSheetResult ShowOptionsSheet(CCX02Dlg& dlg, int)
 
 void ShowCustomChords(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("The custom chords editor is not available yet."),
-                          TPromptIcon::Information);
+    // Grids in the preview may change with the user's chords.
+    if (RunChordrcEditor(TSingleton<TCXPrefs>::Instance().ukuleleMode, &dlg))
+        dlg.RefreshMiniPreview();
 }
 
 void ShowFormattingCodesHelp(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("The formatting codes help is not available yet."),
-                          TPromptIcon::Information);
+    OpenHelpDocument(kHelpFormattingCodes, &dlg);
 }
 
 void ShowReleaseNotes(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("The release notes are not available yet."), TPromptIcon::Information);
+    OpenHelpDocument(kHelpReleaseNotes, &dlg);
 }
 
-void ShowHelpTopic(CCX02Dlg& dlg, THelpTopic)
+void ShowHelpTopic(CCX02Dlg& dlg, THelpTopic topic)
 {
-    dlg.Prompts().Message(
-        QObject::tr("Cantabrix lists the song files of your songs folder on the left. Select songs and "
-                    "choose \"Add >\" to put them into the songbook on the right, give each its own "
-                    "transposition with a right click, and choose \"Print...\" to print or save the "
-                    "songbook.\n\nThe full help pages are not available yet."),
-        TPromptIcon::Information);
+    switch (topic) {
+    case THelpTopic::Contents:
+        OpenHelpContents(&dlg);
+        break;
+    case THelpTopic::Search:
+        OpenHelpSearch(&dlg);
+        break;
+    case THelpTopic::Index:
+        OpenHelpIndex(&dlg);
+        break;
+    case THelpTopic::PageLayout:
+        OpenHelpTopic(QStringLiteral("output_printer_layout.htm"), &dlg);
+        break;
+    }
 }
 
-void StartUpdateCheck(CCX02Dlg&) {}
+namespace {
+
+// The update check asks through the window's prompts and opens the download
+// page with the window's desktop, so tests answer both.
+class TWindowUpdatePrompts final : public TUpdateCheckPrompts
+{
+public:
+    explicit TWindowUpdatePrompts(CCX02Dlg& dlg) : mDlg(dlg) {}
+    bool AskCheckAutomatically() override
+    {
+        return mDlg.Prompts().Ask(UpdateCheckQuestion(), TPromptButtons::YesNo, TPromptIcon::Question) ==
+               TPromptAnswer::Yes;
+    }
+    bool AskDownload() override
+    {
+        return mDlg.Prompts().Ask(CxString(301), TPromptButtons::YesNo, TPromptIcon::Question) ==
+               TPromptAnswer::Yes;
+    }
+    void OpenDownloadPage(const QString& address) override
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        mDlg.Desktop().OpenUrl(address);
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    CCX02Dlg& mDlg;
+};
+
+} // namespace
+
+void StartUpdateCheck(CCX02Dlg& dlg)
+{
+    BeginUpdateCheck(&dlg, std::make_unique<TWindowUpdatePrompts>(dlg));
+}

@@ -1,14 +1,9 @@
 #include "shell/UpdateCheck.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <QWidget>
 
 #include <optional>
 
@@ -78,29 +73,10 @@ bool ReplyReportsNewerVersion(const QByteArray& reply, const std::wstring& ownVe
 
 // ---------------------------------------------------------------------------
 
-bool TUpdateCheckMessageBoxes::AskCheckAutomatically()
+QString UpdateCheckQuestion()
 {
-    return QMessageBox::question(mOwner, QApplication::applicationDisplayName(),
-                                 QStringLiteral("Would you like Cantabrix to check online for a newer "
-                                                "version each time it starts?\n\nYou can change this later "
-                                                "on the General page of the Options."),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
-}
-
-bool TUpdateCheckMessageBoxes::AskDownload()
-{
-    // String 301.
-    return QMessageBox::question(
-               mOwner, QApplication::applicationDisplayName(),
-               QStringLiteral("A new version of Cantabrix is available.  Would you like to download it now?"),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
-}
-
-void TUpdateCheckMessageBoxes::OpenDownloadPage(const QString& address)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QDesktopServices::openUrl(QUrl(address));
-    QGuiApplication::restoreOverrideCursor();
+    return QStringLiteral("Would you like Cantabrix to check online for a newer version each time it "
+                          "starts?\n\nYou can change this later on the General page of the Options.");
 }
 
 // ---------------------------------------------------------------------------
@@ -184,11 +160,11 @@ void CUpdateCheck::OnFinished()
     emit Finished(newer);
 }
 
-void StartUpdateCheck(QWidget* mainWindow)
+void BeginUpdateCheck(QObject* owner, std::unique_ptr<TUpdateCheckPrompts> prompts)
 {
     if (!UpdateCheckAvailable())
         return;
-    auto* check = new CUpdateCheck(std::make_unique<TUpdateCheckMessageBoxes>(mainWindow), mainWindow);
+    auto* check = new CUpdateCheck(std::move(prompts), owner);
     QObject::connect(check, &CUpdateCheck::Finished, check, &QObject::deleteLater);
     if (!check->Start())
         check->deleteLater();

@@ -15,7 +15,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -43,31 +42,21 @@ inline constexpr qsizetype kUpdateReplyLimit = 512;
 // by character (so "2.9" is newer than "2.14.5.1").
 bool ReplyReportsNewerVersion(const QByteArray& reply, const std::wstring& ownVersion);
 
-// The questions the check asks; the program's own answer through message
-// boxes, tests answer them directly.
+// The questions the check asks and the browser it opens; the main window
+// answers them through its own prompts and desktop, tests directly.
 class TUpdateCheckPrompts
 {
 public:
     virtual ~TUpdateCheckPrompts() = default;
-    // Asked once, when the user has not yet said whether to check.
+    // UpdateCheckQuestion(), asked once.
     virtual bool AskCheckAutomatically() = 0;
     // String 301: a newer version exists, download it now?
     virtual bool AskDownload() = 0;
     virtual void OpenDownloadPage(const QString& address) = 0;
 };
 
-// Message boxes owned by a window, and the desktop's browser.
-class TUpdateCheckMessageBoxes : public TUpdateCheckPrompts
-{
-public:
-    explicit TUpdateCheckMessageBoxes(QWidget* owner) : mOwner(owner) {}
-    bool AskCheckAutomatically() override;
-    bool AskDownload() override;
-    void OpenDownloadPage(const QString& address) override;
-
-private:
-    QPointer<QWidget> mOwner;
-};
+// The question asked once, when the user has not yet said whether to check.
+QString UpdateCheckQuestion();
 
 class CUpdateCheck : public QObject
 {
@@ -100,6 +89,6 @@ private:
     bool mTooLong = false;
 };
 
-// The main window's start-up call: a check object owned by the window, with
-// message boxes owned by it.
-void StartUpdateCheck(QWidget* mainWindow);
+// The start-up call: a check owned by `owner` that deletes itself when done.
+// Nothing at all happens in a build without a check address.
+void BeginUpdateCheck(QObject* owner, std::unique_ptr<TUpdateCheckPrompts> prompts);

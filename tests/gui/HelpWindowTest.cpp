@@ -142,7 +142,7 @@ TEST(HelpWindow, OneWindowServesEveryCommand)
 {
     QWidget owner;
     owner.show();
-    ShowHelpDocument(kHelpFormattingCodes, &owner);
+    OpenHelpDocument(kHelpFormattingCodes, &owner);
     CHelpDialog* window = ExistingHelpWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -150,21 +150,21 @@ TEST(HelpWindow, OneWindowServesEveryCommand)
     EXPECT_TRUE(window->Browser()->toPlainText().contains("Special Formatting"));
 
     // Release notes replace the page in the same window.
-    ShowHelpDocument(kHelpReleaseNotes, &owner);
+    OpenHelpDocument(kHelpReleaseNotes, &owner);
     EXPECT_EQ(ExistingHelpWindow(), window);
     EXPECT_EQ(window->Browser()->source(), HelpPageUrl(QLatin1String(kHelpReleaseNotesPage)));
 
     // Closed and asked again: the same window shows again.
     window->close();
     EXPECT_FALSE(window->isVisible());
-    ShowHelpTopic(QStringLiteral("options_printer.htm"), &owner);
+    OpenHelpTopic(QStringLiteral("options_printer.htm"), &owner);
     EXPECT_EQ(ExistingHelpWindow(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->Browser()->toPlainText().isEmpty());
 
     // A link between pages is followed inside the window: the first link of
     // the contents, reached with Tab and followed with Enter.
-    ShowHelpContents(&owner);
+    OpenHelpContents(&owner);
     QTextBrowser* browser = window->Browser();
     browser->setFocus();
     QTest::keyClick(browser, Qt::Key_Tab);
@@ -181,7 +181,7 @@ TEST(HelpWindow, OneWindowServesEveryCommand)
         window->Browser()->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")).isValid());
 
     // Search lists the pages holding every word.
-    ShowHelpSearch(&owner);
+    OpenHelpSearch(&owner);
     QTest::keyClicks(window->SearchBox(), "capo");
     QTest::keyClick(window->SearchBox(), Qt::Key_Return);
     const QString results = window->Browser()->toHtml();
