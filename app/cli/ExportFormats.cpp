@@ -1,74 +1,38 @@
 #include "cli/ExportFormats.h"
 
-#include <cerrno>
-#include <utility>
-
-#include "cli/Cli.h"
-#include "export/ChordProOutput.h"
-#include "export/RTFOutput.h"
-#include "export/SongHTMLer.h"
-#include "export/SongPlaintexter.h"
-#include "platform/Codepage.h"
+#include "export/SongbookExport.h"
 #include "render/PrintSongbook.h"
 
 namespace {
 
-bool ExportText(const TExportJob& job, std::string& error)
+bool ExportFile(TSongbookFileFormat format, const TExportJob& job, std::string& error)
 {
-    errno = 0;
-    TSongPlaintexter writer(job.output, job.prefs);
-    if (!writer.IsOpen()) {
-        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(errno);
-        return false;
-    }
-    for (const TSongFile& song : job.songs)
-        writer.AddSong(song);
+    TSongbookFileOptions options;
     // The main program's text export has no table of contents; here it is
     // written only when asked for.
-    if (job.tableOfContents)
-        writer.OutputTableOfContents();
-    bool ok = writer.OutputSongs();
-    ok = writer.Close() && ok;
-    if (!ok)
-        error = "writing " + job.output.NativeText() + " failed";
-    return ok;
+    options.plainTextContents = job.tableOfContents;
+    options.tableOfContentsOnly = job.tableOfContentsOnly;
+    return WriteSongbookFile(format, job.songs, job.prefs, job.output, options, error);
 }
 
-// The songbook through one of the writers that take their table of contents
-// from the settings ("Print Table of Contents", on with --toc).
-template <class Writer, class... Extra>
-bool ExportWith(const TExportJob& job, std::string& error, Extra&&... extra)
+bool ExportText(const TExportJob& job, std::string& error)
 {
-    errno = 0;
-    Writer writer(job.output, job.prefs, std::forward<Extra>(extra)...);
-    if (!writer.IsOpen()) {
-        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(errno);
-        return false;
-    }
-    for (const TSongFile& song : job.songs)
-        writer.AddSong(song);
-    writer.tableOfContentsOnly = job.tableOfContentsOnly;
-    bool ok = writer.OutputSongs();
-    ok = writer.Close() && ok;
-    if (!ok)
-        error = "writing " + job.output.NativeText() + " failed";
-    return ok;
+    return ExportFile(TSongbookFileFormat::PlainText, job, error);
 }
 
 bool ExportChordPro(const TExportJob& job, std::string& error)
 {
-    return ExportWith<TChordProOutput>(job, error);
+    return ExportFile(TSongbookFileFormat::ChordPro, job, error);
 }
 
 bool ExportHtml(const TExportJob& job, std::string& error)
 {
-    return ExportWith<TSongHTMLer>(job, error);
+    return ExportFile(TSongbookFileFormat::Html, job, error);
 }
 
 bool ExportRtf(const TExportJob& job, std::string& error)
 {
-    // Chord rows are lined up in the printer fonts, measured on the screen.
-    return ExportWith<RTFOutput>(job, error, TTextMeasurerFactory(&MakeScreenTextMeasurer));
+    return ExportFile(TSongbookFileFormat::Rtf, job, error);
 }
 
 // The pages as the printer would print them, on the paper asked for or the

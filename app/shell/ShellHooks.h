@@ -39,7 +39,11 @@ class TSongFile;
 // option (TStartupOptions::kExitAfterOutput) it ends the window with
 // dlg.close() right after starting the job, whether or not one was started.
 // The window posts 57607 itself after the first scan for the print and HTML
-// options, having set "Output" first.
+// options, having set "Output" first. The print preview's "Print..." button
+// calls it too (contentsOnly false): a normal job with the print dialog.
+// The job runs on a thread of its own and counts in BackgroundJobCount()
+// from before this call returns until its end (and its error message) has
+// been handled, so a window closed right after it waits for the job.
 void OutputSongbook(CCX02Dlg& dlg, bool contentsOnly);
 
 // ---- Views (ViewHooks.cpp) ----

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 enum class TPromptIcon
@@ -66,6 +67,14 @@ public:
     // Dialog 144, "Transpose Song": the whole number the user entered (the
     // caller keeps what fits its field), nullopt on Cancel.
     virtual std::optional<int> TransposeSong(int initial) = 0;
+
+    // Output jobs. The print dialog on the printer, offering pages minPage
+    // to maxPage: true when the user chose to print (the printer then holds
+    // the choice: printer, range, copies, collation).
+    virtual bool PrintDialog(QPrinter& printer, int minPage, int maxPage) = 0;
+    // Dialog 169, the reminder before an RTF file: true for "&Yes";
+    // doNotShowAgain receives its check box whichever button was pressed.
+    virtual bool RemindRtf(bool& doNotShowAgain) = 0;
 };
 
 // The prompts shown to the user with QMessageBox and QFileDialog, owned by
@@ -83,6 +92,8 @@ public:
                                         const QString& defaultSuffix, const QString& folder) override;
     std::optional<QString> FolderName(const QString& caption, const QString& folder) override;
     std::optional<int> TransposeSong(int initial) override;
+    bool PrintDialog(QPrinter& printer, int minPage, int maxPage) override;
+    bool RemindRtf(bool& doNotShowAgain) override;
 
 private:
     QWidget* mOwner;

@@ -9,11 +9,14 @@
 #include "shell/ShellPrompts.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TFakeShellPrompts final : public TShellPrompts
@@ -43,9 +46,23 @@ public:
     // Answers for TransposeSong (nullopt = cancel).
     std::deque<std::optional<int>> integers;
 
+    // Answers for PrintDialog: each sets the printer up (a PDF file, a page
+    // range) and says whether the user printed.
+    std::deque<std::function<bool(QPrinter&)>> printAnswers;
+    // Answers for RemindRtf: "&Yes" pressed, check box ticked.
+    std::deque<std::pair<bool, bool>> rtfAnswers;
+
     std::vector<TAsked> asked;
     std::vector<TFileDialog> dialogs;
     std::vector<int> transposeInitials;
+    struct TPrintDialog
+    {
+        int minPage;
+        int maxPage;
+        QString docName;
+    };
+    std::vector<TPrintDialog> printDialogs;
+    int rtfReminders = 0;
 
     TPromptAnswer Ask(const QString& text, TPromptButtons buttons, TPromptIcon icon) override
     {
@@ -103,6 +120,28 @@ public:
         const std::optional<int> value = integers.front();
         integers.pop_front();
         return value;
+    }
+
+    bool PrintDialog(QPrinter& printer, int minPage, int maxPage) override
+    {
+        printDialogs.push_back({minPage, maxPage, printer.docName()});
+        if (printAnswers.empty())
+            return false;
+        const std::function<bool(QPrinter&)> answer = printAnswers.front();
+        printAnswers.pop_front();
+        return answer(printer);
+    }
+
+    bool RemindRtf(bool& doNotShowAgain) override
+    {
+        ++rtfReminders;
+        doNotShowAgain = false;
+        if (rtfAnswers.empty())
+            return false;
+        const auto [yes, ticked] = rtfAnswers.front();
+        rtfAnswers.pop_front();
+        doNotShowAgain = ticked;
+        return yes;
     }
 
     // Texts of everything asked, for a readable failure message.

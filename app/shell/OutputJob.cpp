@@ -1,0 +1,282 @@
+#include "shell/OutputJob.h"
+
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPrinter>
+#include <QTimer>
+
+#include "export/SongbookExport.h"
+#include "prefs/Singleton.h"
+#include "render/PrintSongbook.h"
+#include "shell/ShellPrompts.h"
+#include "shell/StringTable.h"
+
+namespace {
+
+constexpr int kCaptionPrint = 112;
+constexpr int kCaptionText = 113;
+constexpr int kCaptionHtml = 114;
+constexpr int kCaptionChordPro = 118;
+constexpr int kCaptionRtf = 280;
+constexpr int kFilterText = 105;
+constexpr int kFilterHtml = 106;
+constexpr int kFilterRtf = 281;
+constexpr int kPrintProblem = 203;
+// The print dialog's page numbers; the renderer keeps 32766 for itself.
+constexpr int kFirstPage = 1;
+constexpr int kLastPage = 32766;
+constexpr int kDocumentNameMax = 256;
+
+// The program's printer set-up: the paper of the locale, and the orientation
+// that goes with "Songs per Page" unless the user chose one.
+void ApplyPrinterSetup(QPrinter& printer, const TCXPrefValues& prefs)
+{
+    printer.setPageSize(QPageSize(LocalePaper()));
+    printer.setPageOrientation(DefaultOrientation(prefs));
+}
+
+TSongbookFileFormat FileFormat(int32_t destination)
+{
+    switch (destination) {
+    case kOutputHtml:
+        return TSongbookFileFormat::Html;
+    case kOutputChordPro:
+        return TSongbookFileFormat::ChordPro;
+    case kOutputRtf:
+        return TSongbookFileFormat::Rtf;
+    default:
+        return TSongbookFileFormat::PlainText;
+    }
+}
+
+} // namespace
+
+QString OutputDocumentName(const std::wstring& documentNameSource, const std::vector<TSongFile>& songs)
+{
+    QString source = QString::fromStdWString(documentNameSource);
+    if (documentNameSource.empty() && !songs.empty())
+        source = QString::fromStdWString(songs.front().Title());
+    return (source + QStringLiteral(" - ") + CxString(CxStr::kAppName)).left(kDocumentNameMax);
+}
+
+int OutputSaveFilter(int32_t destination)
+{
+    switch (destination) {
+    case kOutputText:
+    case kOutputChordPro:
+        return kFilterText;
+    case kOutputHtml:
+        return kFilterHtml;
+    case kOutputRtf:
+        return kFilterRtf;
+    default:
+        return 0;
+    }
+}
+
+QString OutputDefaultExtension(int32_t destination)
+{
+    switch (destination) {
+    case kOutputText:
+    case kOutputChordPro:
+        return QStringLiteral("txt");
+    case kOutputHtml:
+        return QStringLiteral("html");
+    case kOutputRtf:
+        return QStringLiteral("rtf");
+    default:
+        return {};
+    }
+}
+
+int OutputButtonCaption(int32_t destination)
+{
+    switch (destination) {
+    case kOutputText:
+        return kCaptionText;
+    case kOutputHtml:
+        return kCaptionHtml;
+    case kOutputChordPro:
+        return kCaptionChordPro;
+    case kOutputRtf:
+        return kCaptionRtf;
+    default:
+        return kCaptionPrint;
+    }
+}
+
+// The job record: owned by the runner, used by its thread until the thread
+// reports back.
+struct TOutputJobRunner::TJob
+{
+    TOutputRequest request;
+    std::unique_ptr<QPrinter> printer;
+    TPrintRequest pages;
+    std::thread thread;
+    bool ok = true;
+};
+
+TOutputJobRunner::TOutputJobRunner(TShellPrompts& prompts, std::atomic<int32_t>& jobCount, QObject* parent)
+    : QObject(parent), mPrompts(prompts), mJobCount(jobCount)
+{
+}
+
+TOutputJobRunner::~TOutputJobRunner()
+{
+    for (const std::unique_ptr<TJob>& job : mJobs) {
+        if (job->thread.joinable())
+            job->thread.join();
+        // Its report will not be delivered any more.
+        ReleaseCount();
+    }
+}
+
+TOutputStart TOutputJobRunner::Start(TOutputRequest request)
+{
+    if (request.songs.empty())
+        return TOutputStart::NothingToDo;
+    auto job = std::make_unique<TJob>();
+    if (request.destination == kOutputPrinter) {
+        job->printer = AskForPrinter(request);
+        if (!job->printer)
+            return TOutputStart::Cancelled;
+        if (job->printer->printRange() == QPrinter::PageRange) {
+            job->pages.fromPage = std::uint32_t(std::max(job->printer->fromPage(), kFirstPage));
+            job->pages.toPage = std::uint32_t(std::max(job->printer->toPage(), int(job->pages.fromPage)));
+        }
+        job->pages.tableOfContentsOnly = request.contentsOnly;
+    } else if (!AskForFile(request)) {
+        return TOutputStart::Cancelled;
+    }
+    // Every entry follows the "Auto Space" of the moment, whatever it was
+    // when the entry was added.
+    for (TSongFile& song : request.songs)
+        song.SetAutoSpace(request.prefs.autoSpace);
+    job->request = std::move(request);
+
+    // Counted before the thread exists, so that a window closing right after
+    // this call already waits for the job.
+    mJobCount.fetch_add(1);
+    TJob* running = job.get();
+    try {
+        running->thread = std::thread([this, running] {
+            Run(*running);
+            QMetaObject::invokeMethod(
+                this, [this, running] { Finished(running); }, Qt::QueuedConnection);
+        });
+    } catch (const std::exception&) {
+        ReleaseCount();
+        mPrompts.Ask(CxString(CxStr::kInternalError), TPromptButtons::Ok, TPromptIcon::Error);
+        return TOutputStart::Failed;
+    }
+    mJobs.push_back(std::move(job));
+    return TOutputStart::Started;
+}
+
+std::unique_ptr<QPrinter> TOutputJobRunner::AskForPrinter(const TOutputRequest& request)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyPrinterSetup(*printer, request.prefs);
+    printer->setDocName(OutputDocumentName(request.documentNameSource, request.songs));
+    printer->setFromTo(kFirstPage, kLastPage);
+    if (!mPrompts.PrintDialog(*printer, kFirstPage, kLastPage))
+        return nullptr;
+    return printer;
+}
+
+bool TOutputJobRunner::AskForFile(TOutputRequest& request)
+{
+    if (request.destination == kOutputRtf) {
+        TCXPrefs& prefs = TSingleton<TCXPrefs>::Instance();
+        if (prefs.remindRtfBad) {
+            bool doNotShowAgain = false;
+            const bool yes = mPrompts.RemindRtf(doNotShowAgain);
+            // The box counts whichever button closed the reminder.
+            if (doNotShowAgain) {
+                {
+                    auto lock = prefs.Lock();
+                    prefs.remindRtfBad = false;
+                }
+                prefs.Save();
+                request.prefs.remindRtfBad = false;
+            }
+            if (!yes)
+                return false;
+        }
+    }
+    if (!request.outputPath.empty())
+        return true;
+    const std::optional<QString> file =
+        mPrompts.SaveFileName(QString(), CxString(OutputSaveFilter(request.destination)),
+                              OutputDefaultExtension(request.destination), QString());
+    if (!file || file->isEmpty())
+        return false;
+    request.outputPath = file->toStdWString();
+    return true;
+}
+
+void TOutputJobRunner::Run(TJob& job)
+{
+    try {
+        const TOutputRequest& request = job.request;
+        if (job.printer) {
+            // A printer that cannot start its document ends the job without
+            // a word, like a cancelled print dialog.
+            const TPrintResult result = PrintSongbook(request.songs, request.prefs, *job.printer, job.pages);
+            (void)result;
+        } else {
+            TSongbookFileOptions options;
+            options.tableOfContentsOnly = request.contentsOnly;
+            std::string error;
+            job.ok = WriteSongbookFile(FileFormat(request.destination), request.songs, request.prefs,
+                                       TPath(request.outputPath), options, error);
+        }
+    } catch (...) {
+        job.ok = false;
+    }
+}
+
+void TOutputJobRunner::Finished(TJob* job)
+{
+    if (job->thread.joinable())
+        job->thread.join();
+    const int destination = job->request.destination;
+    const bool ok = job->ok;
+    for (auto it = mJobs.begin(); it != mJobs.end(); ++it) {
+        if (it->get() == job) {
+            mJobs.erase(it);
+            break;
+        }
+    }
+    // The job still counts while its error is on the screen, as its thread
+    // did while it showed the message itself.
+    if (!ok)
+        mPrompts.Ask(CxString(kPrintProblem), TPromptButtons::Ok, TPromptIcon::Warning);
+    ReleaseCount();
+    emit jobFinished(destination, ok);
+}
+
+void TOutputJobRunner::ReleaseCount()
+{
+    // The shut-down question may have set the count to 0 to stop waiting;
+    // a job ending after that must not make it negative.
+    int32_t count = mJobCount.load();
+    while (count > 0 && !mJobCount.compare_exchange_weak(count, count - 1)) {
+    }
+}
+
+bool TOutputJobRunner::WaitForJobs(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!mJobs.empty() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        connect(this, &TOutputJobRunner::jobFinished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return mJobs.empty();
+}
