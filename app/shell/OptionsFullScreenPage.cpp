@@ -28,6 +28,16 @@ int SortedInsert(QComboBox* box, const QString& text, const QVariant& data)
     return index;
 }
 
+// Some platforms give a screen no name; the list still needs a text for it.
+QString ScreenName(const QScreen* screen, int order)
+{
+    if (!screen->name().isEmpty())
+        return screen->name();
+    if (!screen->model().isEmpty())
+        return screen->model();
+    return QStringLiteral("Display %1").arg(order + 1);
+}
+
 } // namespace
 
 CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
@@ -160,9 +170,10 @@ void CCX02PPageFullScreen::FillMonitors()
     int selected = -1;
     int order = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
-        const QString name = screen == primary ? OptionsText(128).arg(screen->name()) : screen->name();
+        const QString name = ScreenName(screen, order);
+        const QString text = screen == primary ? OptionsText(128).arg(name) : name;
         const QRect work = screen->availableGeometry();
-        const int index = SortedInsert(m_monitorBox, name, work.topLeft());
+        const int index = SortedInsert(m_monitorBox, text, work.topLeft());
         m_monitorBox->setItemData(index, order, kOrderRole);
         // Of several work areas that hold "Origin", the last one listed wins.
         if (work.contains(origin))

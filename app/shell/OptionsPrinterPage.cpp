@@ -60,7 +60,8 @@ void DrawCell(QPainter& p, const QRectF& cell, int number)
     p.setBrush(QColor(0xE8, 0xEE, 0xF8));
     p.drawRect(cell);
     p.setPen(Qt::black);
-    p.drawText(cell, Qt::AlignCenter, QString::number(number));
+    if (number > 0)
+        p.drawText(cell, Qt::AlignCenter, QString::number(number));
 }
 
 } // namespace
@@ -99,25 +100,35 @@ QPixmap PageLayoutPicture(int position)
         }
         break;
     case 3: {
-        DrawCell(p, inside, 1);
+        // A column: its number on top, the flow running down below it.
+        DrawCell(p, inside, 0);
+        p.drawText(QRectF(inside.left(), inside.top() + 1, inside.width(), 9), Qt::AlignCenter,
+                   QStringLiteral("1"));
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor(0xC0, 0, 0), 1.2));
-        const double x = inside.right() - 3;
-        DrawArrow(p, QPointF(x, inside.top() + 2), QPointF(x, inside.bottom() - 1));
+        const double x = inside.center().x();
+        DrawArrow(p, QPointF(x, inside.top() + 11), QPointF(x, inside.bottom() - 1));
         break;
     }
     default: {
         const QRectF left(inside.left(), inside.top(), halfW, inside.height());
         const QRectF right(inside.left() + halfW + 1, inside.top(), halfW, inside.height());
-        DrawCell(p, left, 1);
-        DrawCell(p, right, 2);
+        DrawCell(p, left, 0);
+        DrawCell(p, right, 0);
+        p.drawText(QRectF(left.left(), left.top() + 1, left.width(), 9), Qt::AlignCenter,
+                   QStringLiteral("1"));
+        p.drawText(QRectF(right.left(), right.top() + 1, right.width(), 9), Qt::AlignCenter,
+                   QStringLiteral("2"));
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor(0xC0, 0, 0), 1.2));
+        // Down the first column, across to the top of the second, down again.
         const double x1 = left.center().x();
         const double x2 = right.center().x();
-        p.drawLine(QPointF(x1, left.top() + 2), QPointF(x1, left.bottom() - 2));
-        p.drawLine(QPointF(x1, left.bottom() - 2), QPointF(x2, left.top() + 2));
-        DrawArrow(p, QPointF(x2, right.top() + 2), QPointF(x2, right.bottom() - 1));
+        const double top = left.top() + 11;
+        const double bottom = left.bottom() - 1;
+        p.drawLine(QPointF(x1, top), QPointF(x1, bottom));
+        p.drawLine(QPointF(x1, bottom), QPointF(x2, top));
+        DrawArrow(p, QPointF(x2, top), QPointF(x2, bottom));
         break;
     }
     }

@@ -431,8 +431,11 @@ TEST_F(TOptionsTest, FullScreenPageStoresItsSettingsAndColours)
 
 TEST_F(TOptionsTest, OriginSelectsTheMonitorWhoseWorkAreaHoldsIt)
 {
-    // The offscreen platform has one primary screen at (0, 0).
-    const QString primary = QGuiApplication::primaryScreen()->name() + " (Primary Display)";
+    // The offscreen platform has one primary screen at (0, 0), without a name.
+    QString name = QGuiApplication::primaryScreen()->name();
+    if (name.isEmpty())
+        name = "Display 1";
+    const QString primary = name + " (Primary Display)";
     prefs.originX = 0;
     prefs.originY = 0;
     Open(P::kPageFullScreen);
