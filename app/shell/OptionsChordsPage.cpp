@@ -1,6 +1,6 @@
 #include "OptionsChordsPage.h"
 
-#include "OptionsStrings.h"
+#include "StringTable.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -114,7 +114,7 @@ CCX02PPageChords::CCX02PPageChords(TCXPrefs& prefs, IOptionsPrompts& prompts, QW
 
 void CCX02PPageChords::OnSetActive()
 {
-    m_unitLabel->setText(OptionsText(m_prefs.units ? 148 : 147));
+    m_unitLabel->setText(CxString(m_prefs.units ? 148 : 147));
     FollowUnits(Lengths());
     LoadControls();
 }

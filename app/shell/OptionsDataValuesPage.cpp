@@ -1,6 +1,6 @@
 #include "OptionsDataValuesPage.h"
 
-#include "OptionsStrings.h"
+#include "StringTable.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,7 +48,7 @@ CCX02PPageKeyValue::CCX02PPageKeyValue(TCXPrefs& prefs, IOptionsPrompts& prompts
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSortingEnabled(false);
-    m_list->setHeaderLabels({OptionsText(141), OptionsText(142), OptionsText(143)});
+    m_list->setHeaderLabels({CxString(141), CxString(142), CxString(143)});
     m_list->header()->setStretchLastSection(false);
     m_list->setColumnWidth(0, 90);
     m_list->setColumnWidth(2, 90);

@@ -1,6 +1,6 @@
 #include "OptionsFullScreenPage.h"
 
-#include "OptionsStrings.h"
+#include "StringTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +171,7 @@ void CCX02PPageFullScreen::FillMonitors()
     int order = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QString name = ScreenName(screen, order);
-        const QString text = screen == primary ? OptionsText(128).arg(name) : name;
+        const QString text = screen == primary ? CxString(128).arg(name) : name;
         const QRect work = screen->availableGeometry();
         const int index = SortedInsert(m_monitorBox, text, work.topLeft());
         m_monitorBox->setItemData(index, order, kOrderRole);
@@ -192,7 +192,7 @@ void CCX02PPageFullScreen::FillTransitions()
         int value;
     } transitions[] = {{150, 0}, {151, 1}, {153, 3}, {152, 4}, {154, 2}};
     for (const auto& t : transitions)
-        SortedInsert(m_transitionBox, OptionsText(t.string), t.value);
+        SortedInsert(m_transitionBox, CxString(t.string), t.value);
 }
 
 void CCX02PPageFullScreen::LoadControls()
@@ -267,8 +267,8 @@ void CCX02PPageFullScreen::OnOK()
 void CCX02PPageFullScreen::SetFonts()
 {
     TFontsRequest request;
-    request.caption = OptionsText(124).arg(OptionsText(126));
-    request.copyLabel = OptionsText(125).arg(OptionsText(127));
+    request.caption = CxString(124).arg(CxString(126));
+    request.copyLabel = CxString(125).arg(CxString(127));
     request.copySources = m_copySource ? m_copySource() : nullptr;
     request.background = m_background;
     std::memcpy(request.fonts, m_fonts, sizeof m_fonts);
@@ -297,7 +297,7 @@ void CCX02PPageFullScreen::BrowsePicture()
 {
     if (!StoreControls())
         return;
-    if (const auto file = m_prompts.ChooseFile(this, OptionsText(109))) {
+    if (const auto file = m_prompts.ChooseFile(this, CxString(109))) {
         m_picture = *file;
         LoadControls();
     }

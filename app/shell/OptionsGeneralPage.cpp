@@ -1,6 +1,6 @@
 #include "OptionsGeneralPage.h"
 
-#include "OptionsStrings.h"
+#include "StringTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -211,7 +211,7 @@ void CCX02PPageGeneral::SetUpdateCheckAvailable(bool available)
 void CCX02PPageGeneral::BrowseEditor()
 {
     StoreControls();
-    if (const auto file = m_prompts.ChooseFile(this, OptionsText(108))) {
+    if (const auto file = m_prompts.ChooseFile(this, CxString(108))) {
         m_editor = *file;
         LoadControls();
     }
@@ -220,7 +220,7 @@ void CCX02PPageGeneral::BrowseEditor()
 void CCX02PPageGeneral::BrowseSongsPath()
 {
     StoreControls();
-    if (const auto folder = m_prompts.ChooseFolder(this, OptionsText(104), m_songsPath)) {
+    if (const auto folder = m_prompts.ChooseFolder(this, CxString(104), m_songsPath)) {
         m_songsPath = *folder;
         m_rescanBox->setChecked(true);
         LoadControls();

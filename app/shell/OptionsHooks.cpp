@@ -1,13 +1,7 @@
-// Placeholders until the options sheet, the chords editor, the help pages
-// and the update check are built.
+// Placeholders until the chords editor, the help pages and the update check
+// are built. The options sheet's hook is in OptionsSheetHook.cpp.
 #include "shell/CX02Dlg.h"
 #include "shell/ShellHooks.h"
-
-TOptionsSheetResult ShowOptionsSheet(CCX02Dlg& dlg, int)
-{
-    dlg.Prompts().Message(QObject::tr("The options dialog is not available yet."), TPromptIcon::Information);
-    return {};
-}
 
 void ShowCustomChords(CCX02Dlg& dlg)
 {

@@ -1,5 +1,7 @@
 #include "OptionsPage.h"
 
+#include "StringTable.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,7 +84,7 @@ bool CCX02PropertyPage::ReadFloat(QLineEdit* control, float& value)
 {
     double parsed = 0;
     if (!ParseDouble(control->text(), parsed) || std::fabs(parsed) > 3.0e38)
-        return Fail(control, tr("Enter a number."));
+        return Fail(control, CxString(CxStr::kEnterNumber));
     value = float(parsed);
     return true;
 }
@@ -93,8 +95,7 @@ bool CCX02PropertyPage::ReadFloat(QLineEdit* control, float& value, double min, 
     if (!ReadFloat(control, parsed))
         return false;
     if (parsed < float(min) || parsed > float(max)) {
-        return Fail(control,
-                    tr("Enter a number between %1 and %2.").arg(FormatNumber(min), FormatNumber(max)));
+        return Fail(control, CxFormat(CxStr::kEnterNumberBetween, {FormatNumber(min), FormatNumber(max)}));
     }
     value = parsed;
     return true;
@@ -104,7 +105,7 @@ bool CCX02PropertyPage::ReadInt(QLineEdit* control, int& value)
 {
     qlonglong parsed = 0;
     if (!ParseInteger(control->text(), parsed) || parsed < INT32_MIN || parsed > INT32_MAX)
-        return Fail(control, tr("Enter an integer."));
+        return Fail(control, CxString(CxStr::kEnterInteger));
     value = int(parsed);
     return true;
 }
@@ -113,9 +114,10 @@ bool CCX02PropertyPage::ReadByte(QLineEdit* control, uint8_t& value, int min, in
 {
     qlonglong parsed = 0;
     if (!ParseInteger(control->text(), parsed) || parsed < 0 || parsed > 255)
-        return Fail(control, tr("Enter an integer between 0 and 255."));
+        return Fail(control, CxString(CxStr::kEnterByte));
     if (parsed < min || parsed > max)
-        return Fail(control, tr("Enter an integer between %1 and %2.").arg(min).arg(max));
+        return Fail(control,
+                    CxFormat(CxStr::kEnterIntegerBetween, {QString::number(min), QString::number(max)}));
     value = uint8_t(parsed);
     return true;
 }

@@ -1,7 +1,8 @@
 #include "OptionsPrompts.h"
 
 #include "DataValueEditor.h"
-#include "OptionsStrings.h"
+#include "ShellPrompts.h"
+#include "StringTable.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -19,7 +20,7 @@ COLORREF ColorrefFromColor(const QColor& color)
 
 void COptionsPrompts::Warning(QWidget* parent, const QString& text)
 {
-    QMessageBox::warning(parent, QStringLiteral("Cantabrix"), text);
+    QMessageBox::warning(parent, CxString(CxStr::kAppName), text);
 }
 
 std::optional<COLORREF> COptionsPrompts::ChooseColor(QWidget* parent, COLORREF initial)
@@ -41,7 +42,7 @@ std::optional<QString> COptionsPrompts::ChooseFolder(QWidget* parent, const QStr
 
 std::optional<QString> COptionsPrompts::ChooseFile(QWidget* parent, const QString& filter)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), FileDialogFilter(filter));
+    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), QtFileFilter(filter));
     if (file.isEmpty())
         return std::nullopt;
     return file;

@@ -6,7 +6,7 @@
 #include "OptionsGeneralPage.h"
 #include "OptionsHtmlPage.h"
 #include "OptionsPrinterPage.h"
-#include "OptionsStrings.h"
+#include "StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -21,7 +21,7 @@ CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, IOptionsPrompts& prompts, 
     : QDialog(parent), m_prefs(prefs), m_prompts(prompts), m_tabs(new QTabWidget(this)),
       m_unitsBefore(prefs.units), m_dataValuesBefore(prefs.dataValues)
 {
-    setWindowTitle(OptionsText(111));
+    setWindowTitle(CxString(111));
     setObjectName(QStringLiteral("OptionsSheet"));
 
     auto* general = new CCX02PPageGeneral(prefs, prompts);
@@ -153,13 +153,4 @@ CCX02PPageKeyValue* CCX02OptionsSheet::DataValuesPage() const
 bool CCX02OptionsSheet::RescanChecked() const
 {
     return GeneralPage()->RescanChecked();
-}
-
-bool RunOptionsSheet(QWidget* parent, TCXPrefs& prefs, IOptionsPrompts& prompts, int command, bool* rescan)
-{
-    CCX02OptionsSheet sheet(prefs, prompts, command - kCommandOptionsGeneral, parent);
-    const bool ok = sheet.exec() == QDialog::Accepted;
-    if (rescan)
-        *rescan = ok && sheet.RescanChecked();
-    return ok;
 }

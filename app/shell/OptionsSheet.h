@@ -77,8 +77,3 @@ private:
     bool m_unitsBefore;
     std::map<std::wstring, std::wstring> m_dataValuesBefore;
 };
-
-// Opens the sheet modally at the page of command 3001 to 3006. Returns true
-// when it was closed with OK; `rescan` then tells whether the General page's
-// "Rescan" box was ticked.
-bool RunOptionsSheet(QWidget* parent, TCXPrefs& prefs, IOptionsPrompts& prompts, int command, bool* rescan);

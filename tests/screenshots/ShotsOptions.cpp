@@ -8,7 +8,7 @@
 #include "shell/OptionsPrinterPage.h"
 #include "shell/OptionsPrompts.h"
 #include "shell/OptionsSheet.h"
-#include "shell/OptionsStrings.h"
+#include "shell/StringTable.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -86,7 +86,7 @@ CX_SHOT("options-page-layouts")
         p.drawPixmap(x, 8, picture);
         p.drawPixmap(QRect(x, 48, 31 * kScale, 33 * kScale), picture);
         p.drawText(QRect(x - 8, 56 + 33 * kScale, 31 * kScale + 16, 40), Qt::AlignCenter | Qt::TextWordWrap,
-                   OptionsText(160 + i));
+                   CxString(160 + i));
     }
     return image;
 }
