@@ -3,6 +3,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "shell/OptionsPage.h"
 #include "shell/OptionsSheet.h"
 
 #include <QAction>
@@ -69,8 +70,9 @@ TEST_F(OptionsFromWindow, MiniPreviewChoiceLaysTheWindowOutAgain)
         PressOk(sheet);
     });
     EXPECT_FALSE(cxtest::Prefs().miniPreview);
-    if (preview && previewShown)
+    if (preview && previewShown) {
         EXPECT_FALSE(preview->isVisible());
+    }
 }
 
 TEST_F(OptionsFromWindow, ANewSongsFolderIsScanned)
