@@ -1,5 +1,5 @@
-// The options sheet (a placeholder until it is built), the custom chords
-// editor, the help window and the update check.
+// The custom chords editor, the help window and the update check. The
+// options sheet's hook is in OptionsSheetHook.cpp.
 #include "shell/CX02Dlg.h"
 #include "shell/ShellHooks.h"
 
@@ -12,12 +12,6 @@
 #include "shell/ShellDesktop.h"
 #include "shell/StringTable.h"
 #include "shell/UpdateCheck.h"
-
-TOptionsSheetResult ShowOptionsSheet(CCX02Dlg& dlg, int)
-{
-    dlg.Prompts().Message(QObject::tr("The options dialog is not available yet."), TPromptIcon::Information);
-    return {};
-}
 
 void ShowCustomChords(CCX02Dlg& dlg)
 {

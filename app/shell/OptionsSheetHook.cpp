@@ -1,0 +1,17 @@
+// The options sheet opened from the main window's Options menu.
+#include "shell/CX02Dlg.h"
+#include "shell/OptionsSheet.h"
+#include "shell/ShellHooks.h"
+
+#include "prefs/CXPrefs.h"
+#include "prefs/Singleton.h"
+
+TOptionsSheetResult ShowOptionsSheet(CCX02Dlg& dlg, int page)
+{
+    COptionsPrompts prompts;
+    CCX02OptionsSheet sheet(TSingleton<TCXPrefs>::Instance(), prompts, page, &dlg);
+    TOptionsSheetResult result;
+    result.accepted = sheet.exec() == QDialog::Accepted;
+    result.rescanRequested = result.accepted && sheet.RescanChecked();
+    return result;
+}
