@@ -73,6 +73,8 @@ void CCX02FullScreenWnd::Init()
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The program ends with its main window, whether or not slides are shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     mShow = std::make_unique<TSlideShow>(mPrefs);
     mTransition = mPrefs.transition;
