@@ -153,6 +153,10 @@ int TSongPrinter::RenderPages(TDrawingSurface* surface, TPrintInfo* /*info*/)
             }
             mSongSuspended = result == kOutputPageFull;
             mSongEnded = result == kOutputDone;
+            // Where songs are shown one at a time, a song whose text cannot
+            // be read has ended too: the next song keeps its own slide.
+            if (mStopAfterSong && result == kOutputNoText)
+                mSongEnded = true;
 
             FinishPage();
             EndSong();

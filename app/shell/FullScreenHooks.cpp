@@ -1,13 +1,56 @@
-// Placeholders until the full-screen window is built.
+// Full screen from the main window: the songbook, or the songs selected in
+// the song list, shown as slides on the screen the settings choose.
+#include <QEvent>
+#include <QObject>
+
+#include "fullscreen/FullScreen.h"
+#include "fullscreen/FullScreenWnd.h"
 #include "shell/CX02Dlg.h"
 #include "shell/ShellHooks.h"
+#include "shell/StringTable.h"
+
+namespace {
+
+// The full-screen window does not outlive the main window: it goes when the
+// main window closes.
+class TCloseWithMainWindow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            DeleteFullScreen();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void Open(CCX02Dlg& dlg, const std::vector<TSongFile>& songs, int selectedEntry, bool instant)
+{
+    const QString filterName = QStringLiteral("cxCloseFullScreenWithMainWindow");
+    if (!dlg.findChild<QObject*>(filterName, Qt::FindDirectChildrenOnly)) {
+        auto* filter = new TCloseWithMainWindow(&dlg);
+        filter->setObjectName(filterName);
+        dlg.installEventFilter(filter);
+    }
+    CCX02FullScreenWnd* window = OpenFullScreen(songs, selectedEntry, instant, &dlg);
+    if (!window) {
+        dlg.Prompts().Message(QObject::tr("Failed to Create Full Screen Window"));
+        return;
+    }
+    window->setWindowTitle(CxString(110));
+}
+
+} // namespace
 
 void ShowFullScreen(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("Full screen is not available yet."), TPromptIcon::Information);
+    Open(dlg, dlg.PrintListSongs(), dlg.SelectedPrintListIndex(), false);
 }
 
 void ShowInstantFullScreen(CCX02Dlg& dlg)
 {
-    dlg.Prompts().Message(QObject::tr("Full screen is not available yet."), TPromptIcon::Information);
+    Open(dlg, dlg.SelectedSongListSongs(), 0, true);
 }

@@ -23,6 +23,7 @@ constexpr TStringEntry kStrings[] = {
     {108, "Executable files (*.exe)|*.exe|All Files (*.*)|*.*||"},
     {109, "Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff)|*.bmp; *.gif; *.jpg; *.jpeg; *.png; "
           "*.tif; *.tiff||"},
+    {110, "Full Screen View"},
     {111, "Options"},
     {112, "&Print..."},
     {113, "&Save Text..."},
