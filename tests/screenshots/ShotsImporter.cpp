@@ -1,18 +1,21 @@
 // The importer window, empty as it opens and with a pasted song.
+#include "AboutDlg.h"
 #include "ImporterDlg.h"
 #include "ImporterPrompts.h"
 #include "ShotRegistry.h"
 #include "prefs/CXPrefs.h"
 #include "prefs/Singleton.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
 
-QImage Grab(CCXImporterDlg& dialog)
+QImage Grab(QDialog& dialog)
 {
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))
@@ -48,4 +51,14 @@ CX_SHOT("importer-pasted-song")
                                                        "B|---0-------0---|\n"
                                                        "G|-0-------------|\n"));
     return Grab(dialog);
+}
+
+CX_SHOT("importer-about")
+{
+    QApplication::setWindowIcon(
+        QIcon(QStringLiteral(CX_SOURCE_DIR "/resources/desktop/icons/org.quillfen.Cantabrix-64.png")));
+    CAboutDlg about;
+    const QImage image = Grab(about);
+    QApplication::setWindowIcon(QIcon());
+    return image;
 }
