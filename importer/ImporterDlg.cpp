@@ -100,8 +100,6 @@ void CCXImporterDlg::BuildControls()
 
     m_title = HeadingEdit(kIdTitle, kHeadingLimit, this);
     m_subtitle = HeadingEdit(kIdSubtitle, kHeadingLimit, this);
-    m_title->setMinimumWidth(du.X(100));
-    m_subtitle->setMinimumWidth(du.X(100));
 
     auto* comments = new QGroupBox(QStringLiteral("Comments"), this);
     m_after = new QRadioButton(QStringLiteral("After song text"), comments);
