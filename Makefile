@@ -2,11 +2,13 @@
 #   make test   installs missing packages, builds everything and runs every test
 #   make demo   builds the programs and writes the demo songbook into out/
 #   make screenshots  draws every window and dialog into out/screenshots/
+#   make install PREFIX=DIR  installs the programs, desktop entries, icons and manual page
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo screenshots lib-test asan-test tsan-test fuzz bench clean
+.PHONY: all deps configure build install test demo screenshots lib-test asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -20,6 +22,9 @@ configure: deps $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,347 @@
+// The importer window, driven through its controls with keys and clicks.
+#include "ImporterDlg.h"
+#include "AboutDlg.h"
+#include "ImporterStrings.h"
+#include "ImporterTestSupport.h"
+#include "platform/Version.h"
+#include "prefs/Singleton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+class ImporterWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_songs =
+            fs::temp_directory_path() /
+            ("cx-importer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_songs);
+        fs::create_directories(m_songs);
+        // The settings as the program loads them (defaults, from the test's
+        // own settings folder), with the songs folder moved here.
+        TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
+        prefs.songsPath = TPath(m_songs.wstring());
+        m_dialog = std::make_unique<CCXImporterDlg>(m_prompts, prefs);
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        fs::remove_all(m_songs);
+    }
+
+    CCXImporterDlg& Dialog() { return *m_dialog; }
+
+    // Types the fields as a user would and answers the save dialog with file.
+    void Fill(const QString& title, const QString& song, const QString& file = QStringLiteral("song.txt"))
+    {
+        QTest::keyClicks(Dialog().TitleEdit(), title);
+        Dialog().SongTextEdit()->setPlainText(song); // pasted
+        m_prompts.saveAnswer =
+            file.isEmpty() ? QString() : QString::fromStdWString((m_songs / file.toStdWString()).wstring());
+    }
+    void ClickSave() { QTest::mouseClick(Dialog().SaveButton(), Qt::LeftButton); }
+    std::string Written(const char* name = "song.txt") { return FileBytes(m_songs / name); }
+
+    TRecordingPrompts m_prompts;
+    fs::path m_songs;
+    std::unique_ptr<CCXImporterDlg> m_dialog;
+};
+
+TEST_F(ImporterWindow, OpensEmptyWithFocusOnTitleAndNoKey)
+{
+    CCXImporterDlg& dialog = Dialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Cantabrix Importer"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.TitleEdit());
+    EXPECT_EQ(dialog.minimumSize(), QSize(420, 280));
+
+    for (QLineEdit* edit :
+         {dialog.TitleEdit(), dialog.SubtitleEdit(), dialog.ArtistEdit(), dialog.CopyrightEdit()})
+        EXPECT_EQ(edit->maxLength(), 200) << edit->objectName().toStdString();
+    EXPECT_GT(dialog.CommentEdit()->maxLength(), 200);
+    EXPECT_TRUE(dialog.AfterButton()->isChecked());
+    EXPECT_FALSE(dialog.BeforeButton()->isChecked());
+
+    EXPECT_TRUE(QFontInfo(dialog.SongTextEdit()->font()).fixedPitch());
+    EXPECT_EQ(dialog.SongTextEdit()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(dialog.SongTextEdit()->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(dialog.SongTextEdit()->verticalScrollBar()->isVisible());
+
+    // Hidden buttons of the window's keyboard handling.
+    EXPECT_FALSE(dialog.OkButton()->isVisible());
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_FALSE(dialog.ExitButton()->isVisible());
+    EXPECT_TRUE(dialog.SaveButton()->isVisible());
+    EXPECT_EQ(dialog.SaveButton()->text(), QStringLiteral("&Save Song"));
+
+    QComboBox* key = dialog.KeyBox();
+    ASSERT_EQ(key->count(), 31);
+    EXPECT_EQ(key->currentIndex(), 0);
+    EXPECT_EQ(key->currentText(), QStringLiteral("{none}"));
+    QStringList shown;
+    for (int i = 0; i < key->count(); ++i)
+        shown << key->itemText(i);
+    QStringList all = CCXImporterDlg::KeyEntries();
+    EXPECT_EQ(QStringList(shown).size(), all.size());
+    shown.sort();
+    all.sort();
+    EXPECT_EQ(shown, all);
+    // Sorted for the eye: the plain key before its sharps and flats.
+    EXPECT_LT(key->findText(QStringLiteral("A")), key->findText(QStringLiteral("Ab")));
+    EXPECT_LT(key->findText(QStringLiteral("Bbm")), key->findText(QStringLiteral("C")));
+    EXPECT_LT(key->findText(QStringLiteral("C")), key->findText(QStringLiteral("Cm")));
+}
+
+TEST_F(ImporterWindow, HeadingFieldsTakeAtMost200Characters)
+{
+    QTest::keyClicks(Dialog().TitleEdit(), QString(205, QLatin1Char('x')));
+    EXPECT_EQ(Dialog().TitleEdit()->text().size(), 200);
+}
+
+TEST_F(ImporterWindow, AnEmptyTitleIsRefused)
+{
+    for (const QString& title : {QString(), QStringLiteral("   "), QStringLiteral(" \t ")}) {
+        m_prompts = TRecordingPrompts();
+        Dialog().TitleEdit()->setText(title);
+        Fill(QString(), QStringLiteral("C\nHello\n"));
+        ClickSave();
+        EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("Please enter a title for your song.")})
+            << title.toStdString();
+        EXPECT_EQ(m_prompts.saveDialogs, 0);
+        EXPECT_FALSE(fs::exists(m_songs / "song.txt"));
+    }
+}
+
+TEST_F(ImporterWindow, WritesTheHeadingAndSongAsUtf8WithMarkAndCrLf)
+{
+    Fill(QStringLiteral("  Amazing Grace "), QStringLiteral("G       D\nAmazing grace\n"));
+    QTest::keyClicks(Dialog().SubtitleEdit(), QStringLiteral(" Hymn "));
+    QTest::keyClicks(Dialog().ArtistEdit(), QStringLiteral("John Newton"));
+    QTest::keyClicks(Dialog().CopyrightEdit(), QStringLiteral("Public domain"));
+    Dialog().CommentEdit()->insert(QStringLiteral("Slowly, \u00E9l\u00E9gant"));
+    Dialog().KeyBox()->setCurrentText(QStringLiteral("F#m"));
+    ClickSave();
+
+    EXPECT_TRUE(m_prompts.warnings.isEmpty());
+    EXPECT_TRUE(m_prompts.errors.isEmpty());
+    EXPECT_EQ(Written(), "\xEF\xBB\xBF"
+                         "{title:Amazing Grace}\r\n"
+                         "{subtitle:  Hymn }\r\n"
+                         "{key: F#m}\r\n"
+                         "{artist: John Newton}\r\n"
+                         "{copyright: Public domain}\r\n"
+                         "[G]Amazing [D]grace\r\n"
+                         "{comment: Slowly, \xC3\xA9l\xC3\xA9gant}\r\n"s);
+    // The save dialog opened in the songs folder with the text-file filter.
+    EXPECT_EQ(m_prompts.saveDialogs, 1);
+    EXPECT_EQ(m_prompts.saveFolder, QString::fromStdWString(m_songs.wstring()));
+    EXPECT_EQ(m_prompts.saveFilters,
+              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(m_prompts.saveSuffix, QStringLiteral("txt"));
+    // The fields keep their contents, so the song can be corrected and saved again.
+    EXPECT_EQ(Dialog().TitleEdit()->text(), QStringLiteral("  Amazing Grace "));
+    EXPECT_EQ(Dialog().SongTextEdit()->toPlainText(), QStringLiteral("G       D\nAmazing grace\n"));
+    EXPECT_EQ(Dialog().KeyBox()->currentText(), QStringLiteral("F#m"));
+}
+
+struct TSaveCase
+{
+    const char* name;
+    QString song;
+    bool commentBefore;
+    QString key;
+    std::string expected; // without the byte-order mark
+};
+
+TEST_F(ImporterWindow, SongTextCommentAndKeyCases)
+{
+    const TSaveCase cases[] = {
+        {"no key", QStringLiteral("C\nla"), false, QStringLiteral("{none}"),
+         "{title:T}\r\n[C]la\r\n{comment: note}\r\n"},
+        {"comment before", QStringLiteral("C\nla"), true, QStringLiteral("Bb"),
+         "{title:T}\r\n{key: Bb}\r\n{comment: note}\r\n[C]la\r\n"},
+        // The song's own {title} replaces the whole heading; the comment stays.
+        {"typed title", QStringLiteral("{title: Own}\nC\nla"), false, QStringLiteral("Bb"),
+         "{title: Own}\r\n[C]la\r\n{comment: note}\r\n"},
+        // A chord line only the extended characters recognise saves without a word.
+        {"extended chords", QStringLiteral("Cmaj7 Dsus4\nla la la"), false, QStringLiteral("{none}"),
+         "{title:T}\r\n[Cmaj7]la la [Dsus4]la\r\n{comment: note}\r\n"},
+    };
+    for (const TSaveCase& c : cases) {
+        m_dialog->TitleEdit()->clear();
+        m_dialog->CommentEdit()->setText(QStringLiteral("note"));
+        if (c.commentBefore)
+            QTest::mouseClick(Dialog().BeforeButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(Dialog().AfterButton(), Qt::LeftButton);
+        Dialog().KeyBox()->setCurrentText(c.key);
+        Fill(QStringLiteral("T"), c.song);
+        ClickSave();
+        EXPECT_EQ(Written(), "\xEF\xBB\xBF" + c.expected) << c.name;
+        EXPECT_TRUE(m_prompts.warnings.isEmpty()) << c.name;
+        EXPECT_TRUE(m_prompts.errors.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(ImporterWindow, NothingToConvertOrCancelledWritesNothing)
+{
+    Fill(QStringLiteral("T"), QStringLiteral(""));
+    ClickSave();
+    EXPECT_EQ(m_prompts.saveDialogs, 0); // result 0: not even the save dialog
+    EXPECT_TRUE(m_prompts.warnings.isEmpty());
+
+    Dialog().SongTextEdit()->setPlainText(QStringLiteral("C\nla"));
+    m_prompts.saveAnswer.clear(); // the user cancels
+    ClickSave();
+    EXPECT_EQ(m_prompts.saveDialogs, 1);
+    EXPECT_TRUE(fs::is_empty(m_songs));
+    EXPECT_TRUE(m_prompts.errors.isEmpty());
+}
+
+TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
+{
+    struct TFailure
+    {
+        QString file;
+        QString reason;
+    };
+    const fs::path folder = m_songs / "a folder";
+    fs::create_directories(folder);
+    const TFailure failures[] = {
+        {QString::fromStdWString((m_songs / "no-such-folder" / "song.txt").wstring()),
+         QStringLiteral("No such file or directory")},
+        {QString::fromStdWString(folder.wstring()), QStringLiteral("Is a directory")},
+        {QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+    };
+    Fill(QStringLiteral("T"), QStringLiteral("C\nla"), QString());
+    for (const TFailure& failure : failures) {
+        if (failure.file.startsWith(QStringLiteral("/dev/")) && !fs::exists(failure.file.toStdString()))
+            continue; // a system without /dev/full
+        m_prompts.errors.clear();
+        m_prompts.saveAnswer = failure.file;
+        ClickSave();
+        ASSERT_EQ(m_prompts.errors.size(), 1) << failure.file.toStdString();
+        EXPECT_EQ(m_prompts.errors.front(), QStringLiteral("The song could not be saved as\n") +
+                                                failure.file + QStringLiteral("\n\n") + failure.reason);
+        EXPECT_EQ(Dialog().SongTextEdit()->toPlainText(), QStringLiteral("C\nla"));
+    }
+}
+
+TEST_F(ImporterWindow, EscapeNeverClosesTheWindow)
+{
+    CCXImporterDlg& dialog = Dialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.SongTextEdit()->setPlainText(QStringLiteral("C\nla"));
+    for (QWidget* target : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(dialog.TitleEdit()),
+                            static_cast<QWidget*>(dialog.SongTextEdit())}) {
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible()) << target->objectName().toStdString();
+    }
+    // Enter in a heading field does nothing; in the song text it breaks the line.
+    QTest::keyClick(dialog.TitleEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(m_prompts.warnings.size(), 0);
+    dialog.SongTextEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(dialog.SongTextEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("C\nla\n"));
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+}
+
+TEST_F(ImporterWindow, TitleBarClosesWithoutAQuestionAndExitAsks)
+{
+    CCXImporterDlg& dialog = Dialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The hidden Exit button, reached only by its handler.
+    m_prompts.answerYes = false;
+    dialog.ExitButton()->click();
+    EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("Are you sure you want to exit?")});
+    EXPECT_TRUE(dialog.isVisible());
+    m_prompts.answerYes = true;
+    dialog.ExitButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    m_prompts.questions.clear();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+}
+
+TEST_F(ImporterWindow, AboutBoxShowsNameVersionAndText)
+{
+    QString text;
+    m_prompts.onModal = [&text](QDialog& about) {
+        if (auto* label = about.findChild<QLabel*>(QStringLiteral("1050")))
+            text = label->text();
+    };
+    EXPECT_EQ(Dialog().AboutAction()->text(), QStringLiteral("&About the Importer..."));
+    Dialog().AboutAction()->trigger();
+    EXPECT_EQ(m_prompts.modalTitles, QStringList{QStringLiteral("About Cantabrix Importer")});
+    const QString version = QString::fromStdWString(VersionText());
+    EXPECT_EQ(version.count(QLatin1Char('.')), 3);
+    EXPECT_EQ(text, QStringLiteral("Cantabrix Importer ") + version + QStringLiteral("\n\n\n") +
+                        ImporterString(kIdsAboutText));
+    EXPECT_FALSE(ImporterString(kIdsAboutText).isEmpty());
+}
+
+TEST_F(ImporterWindow, ResizingGrowsTheSongTextAndMovesSaveSong)
+{
+    CCXImporterDlg& dialog = Dialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect text = dialog.SongTextEdit()->geometry();
+    const QRect save = dialog.SaveButton()->geometry();
+    const QRect title = dialog.TitleEdit()->geometry();
+    const QRect key = dialog.KeyBox()->geometry();
+
+    dialog.resize(dialog.size() + QSize(120, 90));
+    QApplication::processEvents();
+    dialog.layout()->activate();
+    EXPECT_EQ(dialog.SongTextEdit()->geometry(), text.adjusted(0, 0, 120, 90));
+    EXPECT_EQ(dialog.SaveButton()->geometry(), save.translated(120, 0));
+    EXPECT_EQ(dialog.TitleEdit()->geometry(), title);
+    EXPECT_EQ(dialog.KeyBox()->geometry(), key);
+
+    dialog.resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_GE(dialog.width(), 420);
+    EXPECT_GE(dialog.height(), 280);
+}
+
+TEST(ImporterStrings, FileDialogFiltersFromTheFilterList)
+{
+    EXPECT_EQ(FileDialogFilters(ImporterString(kIdsFileFilter)),
+              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(FileDialogFilters(QStringLiteral("Songs|*.cho;*.chopro||")),
+              QStringList{QStringLiteral("Songs (*.cho *.chopro)")});
+    EXPECT_TRUE(FileDialogFilters(QString()).isEmpty());
+}
+
+} // namespace
