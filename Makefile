@@ -1,12 +1,13 @@
 # Cantabrix: build, test and demo entry points.
 #   make test   installs missing packages, builds everything and runs every test
 #   make demo   builds the programs and writes the demo songbook into out/
+#   make run    builds and starts the main window on the example songs (settings under out/)
 #   make screenshots  draws every window and dialog into out/screenshots/
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo screenshots lib-test asan-test tsan-test fuzz bench clean
+.PHONY: all deps configure build test demo run screenshots lib-test asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -28,6 +29,11 @@ test: build
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cantabrix
 	@scripts/demo $(BUILD)
+
+# The main window on the example songs, with a settings home under out/.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target CX02
+	@scripts/run $(BUILD)
 
 # Every window and dialog drawn offscreen into out/screenshots/.
 screenshots: configure
