@@ -1,6 +1,7 @@
 # Cantabrix: build, test and demo entry points.
 #   make test   installs missing packages, builds everything and runs every test
 #   make demo   builds the programs and writes the demo songbook into out/
+#   make run    builds and starts the main window on the example songs (settings under out/)
 #   make screenshots  draws every window and dialog into out/screenshots/
 #   make install PREFIX=DIR  installs the programs, desktop entries, icons and manual page
 BUILD      ?= build
@@ -8,7 +9,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build install test demo screenshots lib-test asan-test tsan-test fuzz bench clean
+.PHONY: all deps configure build install test demo run screenshots lib-test asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -33,6 +34,11 @@ test: build
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cantabrix
 	@scripts/demo $(BUILD)
+
+# The main window on the example songs, with a settings home under out/.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target CX02
+	@scripts/run $(BUILD)
 
 # Every window and dialog drawn offscreen into out/screenshots/.
 screenshots: configure

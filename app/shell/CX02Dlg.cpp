@@ -345,21 +345,24 @@ void CCX02Dlg::RestorePlacement()
     if (!ReadLayoutValue(kPlacementValue, bytes) || bytes.size() != kWindowPlacementBytes ||
         !WindowPlacementFromBytes(bytes, placement))
         return;
-    RECT& normal = placement.rcNormalPosition;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect virtualScreen = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
-    // A window left on a monitor that is gone comes back to the screen, keeping
-    // its other edges.
+    setGeometry(PlacementGeometry(placement, screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768)));
+    mPlacementRestored = true;
+    if (placement.showCmd == kShowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QRect CCX02Dlg::PlacementGeometry(const WINDOWPLACEMENT& placement, const QRect& virtualScreen)
+{
+    RECT normal = placement.rcNormalPosition;
+    // A window left on a monitor that is gone comes back to the screen.
     if (normal.left > virtualScreen.width())
         normal.left = 0;
     if (normal.top > virtualScreen.height())
         normal.top = 0;
     const int width = std::max(kMinimumWidth, int(normal.right - normal.left));
     const int height = std::max(kMinimumHeight, int(normal.bottom - normal.top));
-    setGeometry(normal.left, normal.top, width, height);
-    mPlacementRestored = true;
-    if (placement.showCmd == kShowMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    return QRect(normal.left, normal.top, width, height);
 }
 
 void CCX02Dlg::SavePlacement()

@@ -5,6 +5,7 @@
 // menu 134 and a status bar. It routes every command; the logic lives in the
 // models, the scan controller and the songbook state it holds.
 
+#include "platform/WinTypes.h"
 #include "shell/ShellDesktop.h"
 #include "shell/ShellPrompts.h"
 #include "shell/SongbookState.h"
@@ -92,6 +93,10 @@ public:
     // Window placement as the 44-byte record.
     void SavePlacement();
     void RestorePlacement();
+    // The normal geometry a stored record gives: a left or top edge beyond
+    // the virtual screen moves to 0, the other edges stay; at least the
+    // minimum size.
+    static QRect PlacementGeometry(const WINDOWPLACEMENT& placement, const QRect& virtualScreen);
 
 public slots:
     // The rescan signal ("CX02_Rescan", also sent to itself at start): stops a

@@ -358,6 +358,7 @@ void CCX02Dlg::UpdatePrintButton()
     mPrintButton->setText(CxString(caption));
     if (output >= 1 && output <= 5)
         mOutputCombo->setCurrentIndex(output - 1);
+    UpdateMainMenuChecks();
 }
 
 void CCX02Dlg::ChangeFontSizes(int step)

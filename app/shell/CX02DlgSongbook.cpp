@@ -261,6 +261,7 @@ void CCX02Dlg::MarkChanged()
 void CCX02Dlg::UpdateTitle()
 {
     setWindowTitle(mSongbook.WindowTitle());
+    UpdateMainMenuChecks();
 }
 
 // ---- Songbook files ----

@@ -39,8 +39,9 @@ public:
 
     // Answers for Ask, in order.
     std::deque<TPromptAnswer> answers;
-    // Answers for OpenFileName, SaveFileName and FolderName (nullopt = cancel).
-    std::deque<std::optional<QString>> files;
+    // Answers for OpenFileName, SaveFileName and FolderName (an empty text
+    // cancels).
+    std::deque<QString> files;
     // Answers for OpenFileNames.
     std::deque<QStringList> fileLists;
     // Answers for TransposeSong (nullopt = cancel).
@@ -158,8 +159,10 @@ private:
     {
         if (files.empty())
             return std::nullopt;
-        std::optional<QString> file = files.front();
+        const QString file = files.front();
         files.pop_front();
+        if (file.isEmpty())
+            return std::nullopt;
         return file;
     }
 };

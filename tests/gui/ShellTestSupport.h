@@ -57,6 +57,7 @@ inline void ResetPrefs(const QString& songsFolder)
     prefs.output = kOutputPrinter;
     prefs.miniPreview = true;
     prefs.songsPerPage = 2;
+    prefs.useCapo = false;
     prefs.Save();
 }
 
@@ -86,14 +87,15 @@ protected:
     }
 
     // Builds the window and waits for its first scan.
-    void Open(TStartupOptions options = {})
+    void Open(TStartupOptions options = {}, bool defaultSize = true)
     {
         auto fakePrompts = std::make_unique<TFakeShellPrompts>();
         auto fakeDesktop = std::make_unique<TFakeShellDesktop>();
         prompts = fakePrompts.get();
         desktop = fakeDesktop.get();
         dlg = std::make_unique<CCX02Dlg>(std::move(options), std::move(fakePrompts), std::move(fakeDesktop));
-        dlg->resize(900, 600);
+        if (defaultSize)
+            dlg->resize(900, 600);
         dlg->show();
         WaitForScan();
     }
