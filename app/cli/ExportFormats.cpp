@@ -13,12 +13,19 @@
 
 namespace {
 
+std::string WriteFailure(const TExportJob& job, int fileError)
+{
+    std::string text = "writing " + job.output.NativeText() + " failed";
+    if (fileError != 0)
+        text += ": " + ErrnoText(fileError);
+    return text + "; the file was left as it was";
+}
+
 bool ExportText(const TExportJob& job, std::string& error)
 {
-    errno = 0;
     TSongPlaintexter writer(job.output, job.prefs);
     if (!writer.IsOpen()) {
-        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(errno);
+        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(writer.FileError());
         return false;
     }
     for (const TSongFile& song : job.songs)
@@ -30,7 +37,7 @@ bool ExportText(const TExportJob& job, std::string& error)
     bool ok = writer.OutputSongs();
     ok = writer.Close() && ok;
     if (!ok)
-        error = "writing " + job.output.NativeText() + " failed";
+        error = WriteFailure(job, writer.FileError());
     return ok;
 }
 
@@ -39,10 +46,9 @@ bool ExportText(const TExportJob& job, std::string& error)
 template <class Writer, class... Extra>
 bool ExportWith(const TExportJob& job, std::string& error, Extra&&... extra)
 {
-    errno = 0;
     Writer writer(job.output, job.prefs, std::forward<Extra>(extra)...);
     if (!writer.IsOpen()) {
-        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(errno);
+        error = "cannot write " + job.output.NativeText() + ": " + ErrnoText(writer.FileError());
         return false;
     }
     for (const TSongFile& song : job.songs)
@@ -51,7 +57,7 @@ bool ExportWith(const TExportJob& job, std::string& error, Extra&&... extra)
     bool ok = writer.OutputSongs();
     ok = writer.Close() && ok;
     if (!ok)
-        error = "writing " + job.output.NativeText() + " failed";
+        error = WriteFailure(job, writer.FileError());
     return ok;
 }
 
