@@ -147,7 +147,10 @@ TEST_F(PlaintexterTest, WritingOverOneOfTheSongsIsRefused)
 TEST_F(PlaintexterTest, FailedWriteLeavesTheOldFile)
 {
     std::ofstream(mFolder / "out.txt", std::ios::binary) << "the old export";
-    const TSongFile big = Song("big.cho", "{title: Big}\n" + std::string(300000, 'x') + "\n");
+    std::string text = "{title: Big}\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "a line of lyrics, long enough\n";
+    const TSongFile big = Song("big.cho", text);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
