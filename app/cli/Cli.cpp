@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 
 bool TArgs::TakeFlag(std::string_view flag)
 {
@@ -59,5 +60,5 @@ void PrintLine(std::wstring_view text)
 
 std::string ErrnoText(int error)
 {
-    return std::strerror(error);
+    return ErrorText(error);
 }

@@ -10,6 +10,8 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the work could not be done (missing file, unwritable output)
 inline constexpr int kExitUsage = 2;   // the command line is wrong
+// The output was written, but songs that could not be read are missing from it.
+inline constexpr int kExitIncomplete = 3;
 
 // The arguments after the command name, consumed as they are recognised.
 class TArgs

@@ -9,7 +9,9 @@
 #include "cli/Cli.h"
 #include "cli/ExportFormats.h"
 #include "cli/SongsFolder.h"
+#include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "render/PrintSongbook.h"
 #include "song/Songbook.h"
@@ -176,7 +178,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
 
     TCXPrefValues prefs = StartupSettings();
     TExportJob job;
-    job.output = TPath(DecodeUtf8(output));
+    job.output = TPath(DecodeFileName(output));
     job.tableOfContents = toc;
     job.tableOfContentsOnly = tocOnly;
     job.paper = paper;
@@ -187,7 +189,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
         job.prefs.printTableOfContents = true;
 
     if (songbook) {
-        const TPath bookPath(DecodeUtf8(inputs.front()));
+        const TPath bookPath(DecodeFileName(inputs.front()));
         if (const std::wstring* name = bookPath.FileName()) {
             // The songbook's name is its file name without the extension.
             const std::size_t dot = name->rfind(L'.');
@@ -214,7 +216,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
             TFileStatus status;
             if (!StatFile(input, status) || !status.isRegular)
                 return Fail(kExitFailure, "song file not found: " + input);
-            job.songs.emplace_back(TPath(DecodeUtf8(input)), prefs);
+            job.songs.emplace_back(TPath(DecodeFileName(input)), prefs);
         }
     }
     for (TSongFile& song : job.songs) {
@@ -222,6 +224,17 @@ int RunExport(TArgs& args, int& argc, char** argv)
         if (noChords)
             song.SetPrintChords(false);
     }
+    // The output replaces its file, so writing onto an input would lose the
+    // user's song or songbook. Compared as files, so another name for the
+    // same file (a link, "./", "..") is caught as well.
+    if (songbook && IsSameFile(output, inputs.front()))
+        return Fail(kExitFailure,
+                    "the output file " + output + " is the songbook being exported; nothing was written");
+    for (const TSongFile& song : job.songs)
+        if (IsSameFile(output, song.Path().NativeText()))
+            return Fail(kExitFailure, "the output file " + output + " is one of the songs being exported (" +
+                                          EncodeUtf8(DisplayFileName(song.Path().Text())) +
+                                          "); nothing was written");
 
     // Formats that lay out pages need Qt's fonts; a text export does not.
     std::unique_ptr<QGuiApplication> application;
@@ -235,5 +248,14 @@ int RunExport(TArgs& args, int& argc, char** argv)
     std::string error;
     if (!format->run(job, error))
         return Fail(kExitFailure, error);
-    return kExitOk;
+    // A song that could not be read was left out; the rest was written.
+    bool incomplete = false;
+    for (const TSongFile& song : job.songs) {
+        if (!IsReadableFile(song.Path().NativeText())) {
+            Warn("cannot read the song " + EncodeUtf8(DisplayFileName(song.Path().Text())) +
+                 ", it is left out");
+            incomplete = true;
+        }
+    }
+    return incomplete ? kExitIncomplete : kExitOk;
 }

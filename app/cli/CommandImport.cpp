@@ -8,6 +8,7 @@
 #include "cli/SongsFolder.h"
 #include "import/SongImporter.h"
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int RunImport(TArgs& args)
     if (output.empty())
         return UsageError("import: no output file given (-o OUT.cho)");
 
-    const int32_t result = importer.ImportFile(TPath(DecodeUtf8(inputs.front())));
+    const int32_t result = importer.ImportFile(TPath(DecodeFileName(inputs.front())));
     if (result == TSongImporter::kNothingImported)
         return Fail(kExitFailure,
                     "nothing imported from " + inputs.front() + ": " + EncodeUtf8(importer.FailureText()));
@@ -96,7 +97,7 @@ int RunImport(TArgs& args)
         Warn(inputs.front() + ": chord line(s) " + LineList(importer.DoubtfulChordLines()) +
              " recognised only by the extended chord characters; check the result");
     errno = 0;
-    if (!importer.WriteFile(TPath(DecodeUtf8(output))))
+    if (!importer.WriteFile(TPath(DecodeFileName(output))))
         return Fail(kExitFailure,
                     "cannot write " + output + (errno ? ": " + ErrnoText(errno) : std::string()));
     return kExitOk;

@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "cli/SongsFolder.h"
+#include "platform/FileNames.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int RunList(TArgs& args)
     for (std::size_t i = 0; i < library.Size(); ++i) {
         const TLibraryEntry& entry = library[i];
         PrintLine(Field(entry.displayTitle) + L"\t" + Field(entry.keyText) + L"\t" + Field(entry.artistText) +
-                  L"\t" + Field(entry.song.Path().Text()));
+                  L"\t" + Field(DisplayFileName(entry.song.Path().Text())));
     }
     return kExitOk;
 }

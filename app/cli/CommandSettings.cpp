@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
 #include "shell/core/SettingsScript.h"
@@ -22,7 +23,7 @@ int RunSettings(TArgs& args)
     const std::string file = args.Take();
     if (!args.Empty())
         return UsageError("settings " + action + ": unexpected argument '" + args.Peek() + "'");
-    const TPath path(DecodeUtf8(file));
+    const TPath path(DecodeFileName(file));
 
     // Loading the settings creates the settings tree on a first run, as the
     // main program's start does, so there is always something to export.

@@ -1,6 +1,7 @@
 #include "cli/SongsFolder.h"
 
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 
 int TSongsFolderOptions::Take(TArgs& args)
 {
@@ -37,7 +38,7 @@ TCXPrefValues StartupSettings()
 int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TSongLibrary& library)
 {
     if (!options.folder.empty())
-        prefs.songsPath = TPath(DecodeUtf8(options.folder));
+        prefs.songsPath = TPath(DecodeFileName(options.folder));
     if (options.recurse)
         prefs.songsPathRecurse = *options.recurse;
 

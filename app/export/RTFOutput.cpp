@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <locale>
 #include <sstream>
 
 #include "platform/Version.h"
@@ -47,6 +48,7 @@ std::wstring RTFOutput::ParagraphStyle(int style, const TCXPrefValues& prefs)
     const LOGFONTW& font = prefs.printerFonts[kStyleFonts[style]];
     const float size = static_cast<float>(font.lfHeight) / 5.0f;
     std::wostringstream out;
+    out.imbue(std::locale::classic()); // RTF numbers have no digit grouping
     // \kerning0: the chord rows are padded to widths measured without pair
     // kerning, which word processors otherwise apply to the lyrics.
     out << L"\\plain\\kerning0\\f" << style << L"\\fs";
@@ -173,6 +175,7 @@ bool RTFOutput::OutputSongs()
         Put(L"}\n");
     } catch (const std::exception&) {
         ok = false;
+        WalkFailed();
     }
     Flush();
     mMeasurer.reset();

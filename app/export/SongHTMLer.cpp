@@ -301,6 +301,7 @@ bool TSongHTMLer::OutputSongs()
         Put(L"</body>\n</html>\n");
     } catch (const std::exception&) {
         ok = false;
+        WalkFailed();
     }
     Flush();
     if (ok)

@@ -3,6 +3,8 @@
 #include <cwctype>
 
 #include "chords/ChordNames.h"
+#include "platform/AtomicFile.h"
+#include "platform/Files.h"
 #include "song/SongTOCList.h"
 
 namespace {
@@ -42,7 +44,8 @@ TSongPlaintexter::TSongPlaintexter(const TPath& path, std::wstring_view encoding
 
 TSongPlaintexter::~TSongPlaintexter()
 {
-    Flush();
+    if (mFile.IsOpen())
+        Close();
 }
 
 void TSongPlaintexter::Open(const TPath& path, std::wstring_view encoding, bool fromSetting)
@@ -55,7 +58,8 @@ void TSongPlaintexter::Open(const TPath& path, std::wstring_view encoding, bool 
         fileEncoding = TTextEncoding::Ansi;
     else if (EqualsNoCase(encoding, L"UTF-16LE") || EqualsNoCase(encoding, L"UNICODE"))
         fileEncoding = TTextEncoding::Utf16LeBom;
-    mFile.Open(path, fileEncoding, TLineEnds::CrLf);
+    mTarget = path.NativeText();
+    mFile.Open(mTarget, fileEncoding, TLineEnds::CrLf);
 }
 
 bool TSongPlaintexter::Flush()
@@ -72,7 +76,19 @@ bool TSongPlaintexter::Close()
     if (!mFile.IsOpen())
         return false;
     Flush();
+    if (mWalkFailed) {
+        mFile.Abandon();
+        return false;
+    }
     return mFile.Close();
+}
+
+bool TSongPlaintexter::WritesOverASong() const
+{
+    for (const TSongFileTOC& song : mSongs)
+        if (IsSameFile(mTarget, song.Path().NativeText()))
+            return true;
+    return false;
 }
 
 void TSongPlaintexter::AddSong(const TSongFile& song)
@@ -260,6 +276,13 @@ bool TSongPlaintexter::OutputSongs()
 {
     if (!mFile.IsOpen())
         return false;
+    mUnreadable.clear();
+    // Writing over one of the songs would replace the user's song with its
+    // export.
+    if (WritesOverASong()) {
+        mWalkFailed = true;
+        return false;
+    }
     bool first = true;
     try {
         for (TSongFileTOC& song : mSongs) {
@@ -267,12 +290,14 @@ bool TSongPlaintexter::OutputSongs()
                 NewSong();
             first = false;
             mCurrentSong = &song;
-            // A song whose file cannot be loaded writes nothing (Output gives 0).
-            song.Output(*this);
+            // A song whose file cannot be loaded writes nothing (Output gives
+            // 0); the rest of the songbook is still written.
+            if (song.Output(*this) == 0 && !IsReadableFile(song.Path().NativeText()))
+                mUnreadable.push_back(song.Path());
         }
     } catch (...) {
-        // What was written so far stays in the file.
         mCurrentSong = nullptr;
+        mWalkFailed = true;
         Flush();
         return false;
     }

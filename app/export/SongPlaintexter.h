@@ -4,6 +4,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Path.h"
 #include "platform/TextFile.h"
@@ -53,8 +54,9 @@ public:
     int Copyright(const wchar_t* text) override;
 
     // Walks every song of the list in order, with NewSong between two songs.
-    // False when the file is not open, a walk ended by an exception, or a
-    // write failed; what was written stays in the file.
+    // False when the file is not open, a walk ended by an exception, a write
+    // failed, or the file to write is one of the songs (nothing is written
+    // then). After a failure Close() leaves the old file as it was.
     virtual bool OutputSongs();
 
     // Writes the table of contents of the list through this writer, with
@@ -64,9 +66,19 @@ public:
     int OutputTableOfContents();
 
     bool IsOpen() const { return mFile.IsOpen(); }
-    // Flushes and closes the file; true when the file was opened and every
-    // write succeeded. The destructor closes a file left open.
+    // Puts the written file in place of the old one; true when the file was
+    // opened, every write succeeded and no walk failed. Otherwise the old file
+    // stays untouched. The destructor closes a file left open.
     bool Close();
+    // errno of the first file failure (opening included), 0 when none.
+    int FileError() const { return mFile.Error(); }
+
+    // The songs of the last OutputSongs whose files could not be read; they
+    // were left out.
+    const std::vector<TPath>& UnreadableSongs() const { return mUnreadable; }
+    // True when the file being written is one of the songs of the list
+    // (the same file, however it is named).
+    bool WritesOverASong() const;
 
     const std::list<TSongFileTOC>& Songs() const { return mSongs; }
 
@@ -88,6 +100,9 @@ protected:
         return mFile;
     }
     std::list<TSongFileTOC>& SongList() { return mSongs; }
+    // A walk ended by an exception in a derived writer: the file is not put
+    // in place.
+    void WalkFailed() { mWalkFailed = true; }
     // The song being written by OutputSongs, else nullptr.
     TSongFileTOC* CurrentSong() const { return mCurrentSong; }
 
@@ -115,5 +130,8 @@ private:
     std::list<TSongFileTOC> mSongs;
     TSongFileTOC* mCurrentSong = nullptr;
     TTextWriter mFile;
+    std::string mTarget; // UTF-8, for comparing with the songs
     std::wstring mPending;
+    std::vector<TPath> mUnreadable;
+    bool mWalkFailed = false;
 };

@@ -4,10 +4,12 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <QBuffer>
 #include <QMarginsF>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 #include "platform/Version.h"
 #include "render/MeasureCacheSurface.h"
 #include "render/QtSurface.h"
@@ -112,14 +114,16 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
     }
     // The file is written beside its place and takes it only when complete,
     // so a failed export leaves an existing file as it was.
-    QSaveFile file(QString::fromStdString(utf8Path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    TAtomicFile file;
+    if (!file.Open(utf8Path)) {
         result.deviceFailed = true;
-        result.error = "cannot write " + utf8Path + ": " + file.errorString().toStdString();
+        result.error = "cannot write " + utf8Path + ": " + ErrorText(file.Error());
         return result;
     }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Cantabrix ") + QString::fromStdWString(VersionText()));
         // Viewers show the title instead of the file name.
@@ -132,13 +136,13 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
     }
     if (result.deviceFailed)
         result.error = "cannot write " + utf8Path;
-    if (!result.ok) {
-        file.cancelWriting();
+    if (!result.ok)
         return result;
-    }
-    if (!file.commit()) {
+    const QByteArray& bytes = pdf.data();
+    if (!file.Write(std::string_view(bytes.constData(), std::size_t(bytes.size()))) || !file.Commit()) {
         result.ok = false;
-        result.error = "cannot write " + utf8Path + ": " + file.errorString().toStdString();
+        result.deviceFailed = true;
+        result.error = "cannot write " + utf8Path + ": " + ErrorText(file.Error());
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "render/RecordingSurface.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -58,9 +59,10 @@ std::string Quoted(std::wstring_view text)
 
 std::string Number(double value)
 {
+    // "%g" in the C locale, so logs compare the same under any user locale.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace

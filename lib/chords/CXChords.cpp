@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "chords/BuiltinTables.h"
+#include "platform/AtomicFile.h"
 #include "platform/TextFile.h"
 
 namespace Cantabrix {
@@ -52,12 +53,7 @@ bool TCXChords::WriteChordrc() const
         // reached the table, so keep the file as it was before replacing it.
         std::string bytes;
         if (ReadWholeFile(path, bytes)) {
-            const std::string keep = path.NativeText() + ".invalid";
-            std::FILE* file = std::fopen(keep.c_str(), "wb");
-            const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-            if (file && std::fclose(file) != 0)
-                return false;
-            if (!kept)
+            if (!ReplaceFile(path.NativeText() + ".invalid", bytes))
                 return false; // never drop the only full copy
         }
         m_invalidKept = true;

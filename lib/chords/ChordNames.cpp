@@ -33,6 +33,10 @@ struct TTransposeMemo
     std::map<std::pair<std::wstring, int>, std::wstring, TMemoLess> results;
 };
 
+// The memo's bounds: entries, and the longest text kept.
+constexpr std::size_t kTransposeMemoCapacity = 4096;
+constexpr std::size_t kTransposeMemoLongestText = 64;
+
 TTransposeMemo& Memo()
 {
     static TTransposeMemo memo;
@@ -112,7 +116,14 @@ std::wstring TransposeChordName(std::wstring_view text, int halfSteps)
     // Computed outside the lock; a second thread computing the same pair gets
     // the same text, and the first stored result wins.
     std::wstring result = Transpose(text, halfSteps);
+    // Chord texts come from the user's files, so the memo is bounded: a name
+    // longer than any chord is not kept, and a full memo starts afresh (the
+    // chords of the songs in use come back at once).
+    if (text.size() > kTransposeMemoLongestText)
+        return result;
     std::unique_lock<std::shared_mutex> guard(memo.lock);
+    if (memo.results.size() >= kTransposeMemoCapacity)
+        memo.results.clear();
     memo.results.emplace(std::pair<std::wstring, int>(std::wstring(text), halfSteps), result);
     return result;
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -28,57 +29,6 @@ wchar_t AsciiLower(wchar_t c)
     return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
 }
 
-// The permission bits a newly created file gets from the process's umask,
-// read without changing the umask (umask() itself is not thread-safe).
-mode_t NewFileMode()
-{
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Writes a sibling temporary file and renames it over the target, so the
-// target is either the old file or the complete new one. `times` (atime,
-// mtime), when given, is put on the new file.
-bool ReplaceFileContents(const std::string& target, std::string_view bytes, mode_t mode,
-                         const struct timespec* times)
-{
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    if (ok && times)
-        ok = ::futimens(fd, times) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
 // Byte copy that keeps the source's access and modification times.
 bool CopyFileKeepingTimes(const std::string& source, const std::string& target)
 {
@@ -90,8 +40,12 @@ bool CopyFileKeepingTimes(const std::string& source, const std::string& target)
     std::string bytes;
     if (!ReadWholeFile(source, bytes))
         return false;
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    return ReplaceFileContents(target, bytes, info.st_mode & 07777, times);
+    TAtomicFile file;
+    if (!file.Open(target))
+        return false;
+    file.SetMode(info.st_mode & 07777);
+    file.SetTimes(info.st_atim, info.st_mtim);
+    return file.Write(bytes) && file.Commit();
 }
 
 bool PathExists(const std::string& path)
@@ -241,16 +195,7 @@ std::wstring ChordrcText(const ChordMap& chords)
 
 bool WriteChordrcFile(const TPath& path, const ChordMap& chords)
 {
-    const std::string native = path.NativeText();
-    if (native.empty())
-        return false;
-    mode_t mode = NewFileMode();
-    struct stat info
-    {
-    };
-    if (::stat(native.c_str(), &info) == 0)
-        mode = info.st_mode & 07777;
-    return ReplaceFileContents(native, EncodeUtf8(ChordrcText(chords)), mode, nullptr);
+    return ReplaceFile(path.NativeText(), EncodeUtf8(ChordrcText(chords)));
 }
 
 } // namespace Cantabrix

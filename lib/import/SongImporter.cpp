@@ -3,6 +3,7 @@
 #include "import/ImportLines.h"
 #include "import/SourceText.h"
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "prefs/CXPrefs.h"
@@ -37,11 +38,6 @@ void PrepareSource(std::wstring& text)
         text.erase(0, 1);
     if (!text.empty() && text.back() != L'\r' && text.back() != L'\n')
         text += L"\r\n";
-}
-
-std::string ErrorText(int error)
-{
-    return std::error_code(error, std::generic_category()).message();
 }
 
 } // namespace
@@ -292,41 +288,7 @@ bool WriteOutputTo(const std::string& utf8Path, std::wstring_view output)
 bool TSongImporter::WriteFile(const TPath& path) const
 {
     try {
-        if (path.Text().empty())
-            return false;
-        std::string target = path.NativeText();
-        struct stat existing
-        {
-        };
-        if (::stat(target.c_str(), &existing) != 0) {
-            if (WriteOutputTo(target, m_output))
-                return true;
-            // Nothing was there before; a half-written file is no use to anyone.
-            std::remove(target.c_str());
-            return false;
-        }
-        if (!S_ISREG(existing.st_mode))
-            return WriteOutputTo(target, m_output);
-
-        // Replacing a song: write the new text beside it and swap it in only
-        // when complete, so a failed write never leaves a truncated song.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-        std::string temp = target + ".cx-XXXXXX";
-        const int fd = ::mkstemp(temp.data());
-        if (fd < 0) {
-            // A folder we may not create files in, holding a file we may
-            // write: overwrite in place, as asked.
-            return WriteOutputTo(target, m_output);
-        }
-        const bool prepared = ::fchmod(fd, existing.st_mode & 07777) == 0;
-        ::close(fd);
-        if (prepared && WriteOutputTo(temp, m_output) && std::rename(temp.c_str(), target.c_str()) == 0)
-            return true;
-        std::remove(temp.c_str());
-        return false;
+        return WriteOutputTo(path.NativeText(), m_output);
     } catch (...) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -88,7 +89,7 @@ std::string DocumentsFromUserDirs(const std::string& configHome, const std::stri
 
 std::wstring Wide(const std::string& path)
 {
-    return DecodeUtf8(path);
+    return DecodeFileName(path);
 }
 
 } // namespace
@@ -118,7 +119,7 @@ bool StatFile(std::wstring_view path, TFileStatus& status)
 
 std::string NativePath(std::wstring_view path)
 {
-    return EncodeUtf8(path);
+    return EncodeFileName(path);
 }
 
 std::string TempFolder()

@@ -1,6 +1,7 @@
 #include "platform/Path.h"
 
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -86,7 +87,7 @@ void TPath::Assign(std::wstring_view text)
 
 void TPath::Assign(const char* utf8Text)
 {
-    Assign(std::wstring_view(utf8Text ? DecodeUtf8(utf8Text) : std::wstring()));
+    Assign(std::wstring_view(utf8Text ? DecodeFileName(utf8Text) : std::wstring()));
 }
 
 void TPath::Split()

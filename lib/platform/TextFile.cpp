@@ -2,13 +2,8 @@
 
 #include "platform/Codepage.h"
 
+#include <cstdio>
 #include <memory>
-
-TTextWriter::~TTextWriter()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
 
 bool TTextWriter::Open(const TPath& path, TTextEncoding encoding, TLineEnds lineEnds)
 {
@@ -17,15 +12,12 @@ bool TTextWriter::Open(const TPath& path, TTextEncoding encoding, TLineEnds line
 
 bool TTextWriter::Open(const std::string& utf8Path, TTextEncoding encoding, TLineEnds lineEnds)
 {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_file.Discard();
     m_encoding = encoding;
     m_lineEnds = lineEnds;
     m_failed = false;
     m_lostCharacters = false;
-    if (utf8Path.empty() || !(m_file = std::fopen(utf8Path.c_str(), "wb"))) {
+    if (!m_file.Open(utf8Path)) {
         m_failed = true;
         return false;
     }
@@ -42,7 +34,7 @@ bool TTextWriter::Open(const std::string& utf8Path, TTextEncoding encoding, TLin
 
 bool TTextWriter::Write(std::wstring_view text)
 {
-    if (!m_file) {
+    if (!m_file.IsOpen()) {
         m_failed = true;
         return false;
     }
@@ -74,25 +66,31 @@ bool TTextWriter::Write(std::wstring_view text)
 
 bool TTextWriter::WriteBytes(std::string_view bytes)
 {
-    if (!m_file) {
+    if (!m_file.IsOpen()) {
         m_failed = true;
         return false;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+    if (!bytes.empty() && !m_file.Write(bytes))
         m_failed = true;
     return !m_failed;
 }
 
 bool TTextWriter::Close()
 {
-    if (!m_file)
+    if (!m_file.IsOpen())
         return false;
-    if (std::fflush(m_file) != 0 || std::ferror(m_file))
+    if (m_failed) {
+        m_file.Discard();
+        return false;
+    }
+    if (!m_file.Commit())
         m_failed = true;
-    if (std::fclose(m_file) != 0)
-        m_failed = true;
-    m_file = nullptr;
     return !m_failed;
+}
+
+void TTextWriter::Abandon()
+{
+    m_file.Discard();
 }
 
 bool ReadWholeFile(const TPath& path, std::string& bytes)

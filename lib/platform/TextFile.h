@@ -6,10 +6,14 @@
 // and reported by Close(), so a caller never mistakes a partial file for a
 // complete one. A character the "ANSI" code page cannot hold is written as '?'
 // and noted in LostCharacters(); that is not a failure.
+//
+// The file is replaced only by Close(), and only when everything was written
+// (TAtomicFile): until then, and after any failure, the old file stays as it
+// was.
 
+#include "platform/AtomicFile.h"
 #include "platform/Path.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -32,25 +36,32 @@ public:
     TTextWriter() = default;
     TTextWriter(const TTextWriter&) = delete;
     TTextWriter& operator=(const TTextWriter&) = delete;
-    ~TTextWriter(); // closes without reporting; call Close() to learn the result
+    // Drops what was not closed: the old file stays. Call Close() to put the
+    // new one in place.
+    ~TTextWriter() = default;
 
-    // Creates or truncates the file and writes the byte-order mark.
+    // Prepares the new file and writes the byte-order mark.
     bool Open(const TPath& path, TTextEncoding encoding, TLineEnds lineEnds = TLineEnds::CrLf);
     bool Open(const std::string& utf8Path, TTextEncoding encoding, TLineEnds lineEnds = TLineEnds::CrLf);
 
     bool Write(std::wstring_view text);
     // Bytes as they are, with no translation (for callers that encode themselves).
     bool WriteBytes(std::string_view bytes);
-    // Flushes and closes; true only when every step since Open succeeded.
+    // Puts the complete file in place; true only when every step since Open
+    // succeeded. After a failure the old file is untouched.
     bool Close();
+    // Closes without replacing anything: the old file stays.
+    void Abandon();
 
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     bool Failed() const { return m_failed; }
+    // errno of the first failure (0 when none or not known).
+    int Error() const { return m_file.Error(); }
     // True after a character that the "ANSI" code page cannot hold was written as '?'.
     bool LostCharacters() const { return m_lostCharacters; }
 
 private:
-    std::FILE* m_file = nullptr;
+    TAtomicFile m_file;
     TTextEncoding m_encoding = TTextEncoding::Utf8Bom;
     TLineEnds m_lineEnds = TLineEnds::CrLf;
     bool m_failed = false;

@@ -395,20 +395,30 @@ void TCXPrefs::Load()
     TRegHive hive;
     const bool fileRead = hive.Load();
     // A first run creates the whole tree, as opening the keys did on Windows.
-    const bool treeExisted = hive.Root().OpenKey(kProductKeyPath) != nullptr;
-    TRegKey& product = hive.Root().CreateKey(kProductKeyPath);
-    bool created = !treeExisted;
-    for (const wchar_t* name :
-         {kSubkeyPrinter, kSubkeyHtml, kSubkeyFullScreen, kSubkeyImport, kSubkeyKeyValue}) {
-        if (!product.OpenKey(name)) {
-            product.CreateKey(name);
+    static constexpr const wchar_t* kSubkeys[] = {kSubkeyPrinter, kSubkeyHtml, kSubkeyFullScreen,
+                                                  kSubkeyImport, kSubkeyKeyValue};
+    const auto createTree = [](TRegKey& root) {
+        bool created = false;
+        TRegKey* product = root.OpenKey(kProductKeyPath);
+        if (!product) {
+            product = &root.CreateKey(kProductKeyPath);
             created = true;
         }
-    }
+        for (const wchar_t* name : kSubkeys) {
+            if (!product->OpenKey(name)) {
+                product->CreateKey(name);
+                created = true;
+            }
+        }
+        return created;
+    };
     // Only a readable (or missing) file is rewritten here; a damaged one is
-    // left for Save, which keeps a copy of it.
-    if (created && fileRead)
-        hive.Save();
+    // left for Save, which keeps a copy of it. The keys are added to the file
+    // as it is when the lock is held, so that a value another program saved
+    // since it was read is kept.
+    if (createTree(hive.Root()) && fileRead)
+        hive.Update([&](TRegKey& root) { createTree(root); });
+    TRegKey& product = hive.Root().CreateKey(kProductKeyPath);
 
     // Product key.
     {
@@ -795,6 +805,5 @@ void TCXPrefs::Save()
                 if (!IsReservedDataKey(key))
                     w.Text(key, value);
         }
-
     }); // a failed write leaves the previous settings file in place
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,34 @@
 #include "song/SongFile.h"
 #include "song/SongOutput.h"
 #include "song/TextUtil.h"
+
+namespace {
+
+// The decimal number at the start of the text (after white space), 0 when
+// there is none. A GUI program runs with the user's C locale, whose decimal
+// separator may be a comma; song files always write a point.
+double LeadingDecimal(std::wstring_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
+        ++i;
+    std::string ascii;
+    for (; i < text.size() && text[i] > 0 && text[i] < 0x80 && ascii.size() < 64; ++i)
+        ascii += static_cast<char>(text[i]);
+    const char* first = ascii.data();
+    const char* last = first + ascii.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    double value = 0;
+    if (std::from_chars(first, last, value).ec != std::errc())
+        return 0;
+    return negative ? -value : value;
+}
+
+} // namespace
 
 namespace {
 // The long forms, with lengths the compiler knows.
@@ -472,7 +501,7 @@ int TSongFile::ImageDirective(TValue value)
             } else if (attribute == L"border") {
                 border = ParseLong(rest);
             } else if (attribute == L"scale") {
-                const double number = std::wcstod(rest.c_str(), nullptr);
+                const double number = LeadingDecimal(rest);
                 // NaN, infinities and numbers beyond a float are no scale either.
                 scale = std::isfinite(number) && number >= 0.0001 && number <= FLT_MAX
                             ? static_cast<float>(number)

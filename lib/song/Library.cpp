@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <set>
 #include <utility>
@@ -12,6 +11,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Collate.h"
+#include "platform/FileNames.h"
 #include "song/SongTitles.h"
 
 TLibraryEntry::TLibraryEntry(TPath path, const TCXPrefValues& prefs) : song(std::move(path), prefs) {}
@@ -136,6 +136,9 @@ public:
 
     // Puts the songs read so far into the library, whatever ended the walk.
     void Finish() { mLibrary.InsertAll(std::move(mPending)); }
+    // True when the abort flag cut the walk short (not when it was raised
+    // after the last entry).
+    bool Stopped() const { return mStopped; }
 
     // False when the folder could not be opened.
     bool Walk(const std::string& folder)
@@ -161,8 +164,10 @@ public:
         std::sort(names.begin(), names.end());
 
         for (const auto& [name, type] : names) {
-            if (Aborted())
+            if (mStopped || Aborted()) {
+                mStopped = true;
                 break;
+            }
             const std::string path = folder + "/" + name;
             bool isFolder = type == DT_DIR;
             bool isRegular = type == DT_REG;
@@ -179,7 +184,7 @@ public:
                     Walk(path);
                 continue;
             }
-            const std::wstring widePath = DecodeUtf8(path);
+            const std::wstring widePath = DecodeFileName(path);
             mResult.lastPath = widePath;
             // Anything else (a pipe, a device) is left to the song's own
             // checks, which never open it.
@@ -212,6 +217,7 @@ private:
     TSongLibrary& mLibrary;
     TLibraryScanResult& mResult;
     std::set<std::pair<dev_t, ino_t>> mVisited;
+    bool mStopped = false;
     std::vector<std::unique_ptr<TLibraryEntry>> mPending;
 };
 
@@ -243,23 +249,23 @@ TLibraryScanResult ScanLibrary(const TLibraryScanOptions& options, TSongLibrary&
         readable = scanner.Walk(folder);
         if (!readable) {
             result.status = TLibraryScanStatus::Unreadable;
-            result.error = std::strerror(errno);
+            result.error = ErrorText(errno);
         } else {
             result.lastPath.clear();
         }
     } catch (const std::exception& error) {
         result.status = TLibraryScanStatus::Failed;
+        result.lastPath = DisplayFileName(result.lastPath);
         result.error = error.what();
     } catch (...) {
         result.status = TLibraryScanStatus::Failed;
+        result.lastPath = DisplayFileName(result.lastPath);
         result.error = "unknown error";
     }
     scanner.Finish();
     if (!readable && options.progress)
         options.progress(0);
-    if (result.status != TLibraryScanStatus::Ok)
-        return result;
-    if (scanner.Aborted())
+    if (scanner.Stopped())
         result.status = TLibraryScanStatus::Aborted;
     return result;
 }

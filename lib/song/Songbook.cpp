@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -138,43 +139,7 @@ std::string SongbookFileBytes(const std::vector<TSongbookEntry>& entries)
 
 bool WriteSongbook(const TPath& path, const std::vector<TSongbookEntry>& entries)
 {
-    std::string target = path.NativeText();
-    if (target.empty())
-        return false;
-    // Write beside the real file (through a symbolic link, if any) and move
-    // the finished file into place, so a failed write never costs the old one.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    mode_t mode = 0644;
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode))
-            return false;
-        mode = existing.st_mode & 07777;
-    }
-
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    const std::string bytes = SongbookFileBytes(entries);
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return ReplaceFile(path.NativeText(), SongbookFileBytes(entries));
 }
 
 std::vector<TSongbookEntry> ParseSongbook(std::string_view bytes)

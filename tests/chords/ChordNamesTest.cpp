@@ -67,6 +67,27 @@ TEST(TransposeChordName, MemoGrowsOnlyForNonZeroAmounts)
     EXPECT_EQ(TransposeMemoSize(), before + 2);
 }
 
+// A window open for a whole rehearsal transposes whatever the user's files
+// call a chord: the memo stays bounded, and its answers stay right.
+TEST(TransposeChordName, MemoStaysBounded)
+{
+    constexpr std::size_t kCapacity = 4096; // the memo's bound
+    constexpr std::size_t kLongestKept = 64;
+    for (int i = 0; i < int(kCapacity) * 2 + 10; ++i) {
+        const std::wstring name = L"C" + std::to_wstring(i);
+        ASSERT_EQ(TransposeChordName(name, 2), L"D" + std::to_wstring(i));
+        ASSERT_LE(TransposeMemoSize(), kCapacity);
+    }
+    const std::wstring longName(kLongestKept + 1, L'A');
+    const std::size_t before = TransposeMemoSize();
+    std::wstring sharps;
+    for (std::size_t i = 0; i < longName.size(); ++i)
+        sharps += L"A#";
+    EXPECT_EQ(TransposeChordName(longName, 1), sharps);
+    EXPECT_EQ(TransposeMemoSize(), before);
+    EXPECT_EQ(TransposeChordName(L"Memo-F", 1), L"Memo-F#");
+}
+
 TEST(NoteTables, SharpRisesFlatFalls)
 {
     EXPECT_STREQ(kSharpNotes[0], L"A");

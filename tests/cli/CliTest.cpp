@@ -53,11 +53,13 @@ protected:
     void TearDown() override { fs::remove_all(mFolder); }
 
     // Runs the tool with its own per-user folder, so settings written by one
-    // test are seen by the next run of the same test only.
-    TRun Run(const std::vector<std::string>& args) const
+    // test are seen by the next run of the same test only. The locale is
+    // pinned: the list order follows the collation of LC_ALL.
+    TRun Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") const
     {
-        std::string command =
-            "CANTABRIX_HOME=" + Quote((mFolder / "home").string()) + " " + Quote(CX_CLI_PATH);
+        std::string command = "LC_ALL=" + Quote(locale) +
+                              " CANTABRIX_HOME=" + Quote((mFolder / "home").string()) + " " +
+                              Quote(CX_CLI_PATH);
         for (const std::string& arg : args)
             command += " " + Quote(arg);
         command += " >" + Quote((mFolder / "stdout").string()) + " 2>" + Quote((mFolder / "stderr").string());
@@ -101,6 +103,12 @@ TEST_F(CliTest, ListShowsTheSongListInOrder)
                            "/b.cho\n"
                            "Gamma\t\t\t" +
                            kSongs + "/sub/c.cho\n");
+
+    // Danish sorts "Aa" as the last letter of the alphabet.
+    run = Run({"list", "--recurse", "--songs=" + kSongs}, "da_DK.UTF-8");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1),
+              "Aardvark\t\t\t" + kSongs + "/sub/a.cho\n");
 }
 
 TEST_F(CliTest, ExportSongbookAsText)
@@ -120,6 +128,14 @@ TEST_F(CliTest, ExportResolvesToTheFirstSongInListOrder)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(Out("book.txt")).substr(0, 11), "\xEF\xBB\xBF"
                                                         "Aardvark");
+
+    // Where "Aardvark" sorts last, the songs folder's own a.cho comes first.
+    const TRun danish =
+        Run({"export", "--songs", kSongs, "--recurse", "-o", Out("dansk.txt"), (kData / "book.sgb").string()},
+            "da_DK.UTF-8");
+    EXPECT_EQ(danish.status, 0) << danish.err;
+    EXPECT_EQ(ReadBytes(Out("dansk.txt")).substr(0, 12), "\xEF\xBB\xBF"
+                                                         "The Alpha");
 }
 
 TEST_F(CliTest, ExportSongFilesWithOptions)

@@ -2,12 +2,15 @@
 // cannot be read, a full disk, a walk that throws.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "export/SongPlaintexter.h"
@@ -67,6 +70,7 @@ TEST_F(PlaintexterTest, UnreadableSongIsSkipped)
         writer.AddSong(gone);
         writer.AddSong(kept);
         EXPECT_TRUE(writer.OutputSongs());
+        EXPECT_EQ(writer.UnreadableSongs(), (std::vector<TPath>{Path("gone.cho")}));
         EXPECT_TRUE(writer.Close());
     }
     EXPECT_EQ(Bytes("out.txt"), "\xEF\xBB\xBF\r\n\r\nKept\r\n\r\nx\r\n");
@@ -95,17 +99,76 @@ public:
     }
 };
 
-TEST_F(PlaintexterTest, ExceptionEndsTheSongbookAndKeepsWhatWasWritten)
+// A songbook cut short never takes the place of the file it would replace.
+TEST_F(PlaintexterTest, ExceptionEndsTheSongbookAndLeavesTheOldFile)
 {
+    std::ofstream(mFolder / "out.txt", std::ios::binary) << "the old export";
     {
         TThrowingWriter writer(Path("out.txt"), mPrefs);
         writer.AddSong(Song("a.cho", "{title: A}\nfine\nboom\nnever\n"));
         writer.AddSong(Song("b.cho", "{title: B}\n"));
         EXPECT_FALSE(writer.OutputSongs());
-        EXPECT_TRUE(writer.Close());
+        EXPECT_FALSE(writer.Close());
     }
-    EXPECT_EQ(Bytes("out.txt"), "\xEF\xBB\xBF"
-                                "A\r\n\r\nfine\r\n");
+    EXPECT_EQ(Bytes("out.txt"), "the old export");
+    {
+        TThrowingWriter writer(Path("new.txt"), mPrefs);
+        writer.AddSong(Song("a.cho", "{title: A}\nfine\nboom\nnever\n"));
+        EXPECT_FALSE(writer.OutputSongs());
+    }
+    EXPECT_FALSE(fs::exists(mFolder / "new.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 3); // out, a, b
+}
+
+// "export -o a.cho a.cho" once left a.cho as three bytes: the file to write
+// is compared with the songs as a file, whatever name leads to it.
+TEST_F(PlaintexterTest, WritingOverOneOfTheSongsIsRefused)
+{
+    const std::string song = "{title: Mine}\n[C]Every word I wrote\n";
+    const TSongFile mine = Song("mine.cho", song);
+    fs::create_symlink(mFolder / "mine.cho", mFolder / "link.cho");
+    fs::create_directories(mFolder / "sub");
+    for (const char* target : {"mine.cho", "link.cho", "sub/../mine.cho"}) {
+        TSongPlaintexter writer(Path(target), mPrefs);
+        writer.AddSong(Song("other.cho", "{title: Other}\n"));
+        writer.AddSong(mine);
+        EXPECT_TRUE(writer.WritesOverASong()) << target;
+        EXPECT_FALSE(writer.OutputSongs()) << target;
+        EXPECT_FALSE(writer.Close()) << target;
+        EXPECT_EQ(Bytes("mine.cho"), song) << target;
+    }
+    TSongPlaintexter elsewhere(Path("out.txt"), mPrefs);
+    elsewhere.AddSong(mine);
+    EXPECT_FALSE(elsewhere.WritesOverASong());
+}
+
+// A disk that fills up part-way (here a file-size limit, which binds root
+// too) leaves the old file whole.
+TEST_F(PlaintexterTest, FailedWriteLeavesTheOldFile)
+{
+    std::ofstream(mFolder / "out.txt", std::ios::binary) << "the old export";
+    std::string text = "{title: Big}\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "a line of lyrics, long enough\n";
+    const TSongFile big = Song("big.cho", text);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = 65536;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool written = true;
+    {
+        TSongPlaintexter writer(Path("out.txt"), mPrefs);
+        writer.AddSong(big);
+        written = writer.OutputSongs();
+        written = writer.Close() && written;
+        EXPECT_NE(writer.FileError(), 0);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Bytes("out.txt"), "the old export");
 }
 
 // The writer's own encoding name needs only to begin with "ANSI"; the

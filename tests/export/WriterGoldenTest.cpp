@@ -18,10 +18,12 @@
 //   data.<key> = value (data values: HTML styles and footer, link name)
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "export/ChordProOutput.h"
 #include "export/RTFOutput.h"
@@ -62,6 +64,17 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
+// A number as the case files write it, with a decimal point whatever the
+// locale the test runs under (std::stof would follow LC_NUMERIC).
+float Decimal(const std::string& text)
+{
+    float value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        throw std::invalid_argument("not a number: " + text);
+    return value;
+}
+
 struct TCaseSettings
 {
     TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
@@ -96,23 +109,23 @@ bool Apply(const std::string& name, const std::string& value, TCaseSettings& set
     else if (name == "songsPerPage")
         prefs.songsPerPage = std::stoi(value);
     else if (name == "columnSpacing2ndInches")
-        prefs.columnSpacing2ndInches = std::stof(value);
+        prefs.columnSpacing2ndInches = Decimal(value);
     else if (name == "chordSpacingLines")
-        prefs.chordSpacingLines = std::stof(value);
+        prefs.chordSpacingLines = Decimal(value);
     else if (name == "lyricSpacingLines")
-        prefs.lyricSpacingLines = std::stof(value);
+        prefs.lyricSpacingLines = Decimal(value);
     else if (name == "titleSpacingLines")
-        prefs.titleSpacingLines = std::stof(value);
+        prefs.titleSpacingLines = Decimal(value);
     else if (name == "margins") {
         const std::vector<std::string> m = Split(value, ',');
         if (m.size() != 4) {
             error = "margins needs four numbers";
             return false;
         }
-        prefs.marginTopInches = std::stof(m[0]);
-        prefs.marginBottomInches = std::stof(m[1]);
-        prefs.marginLeftInches = std::stof(m[2]);
-        prefs.marginRightInches = std::stof(m[3]);
+        prefs.marginTopInches = Decimal(m[0]);
+        prefs.marginBottomInches = Decimal(m[1]);
+        prefs.marginLeftInches = Decimal(m[2]);
+        prefs.marginRightInches = Decimal(m[3]);
     } else if (name.rfind("font.", 0) == 0 && kFontNames.count(name.substr(5))) {
         const std::vector<std::string> parts = Split(value, ',');
         LOGFONTW font{};

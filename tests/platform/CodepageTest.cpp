@@ -1,4 +1,5 @@
 #include "platform/Codepage.h"
+#include "platform/FileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,34 @@ TEST(Codepage, AnsiRoundTripsEveryByte)
     std::string back;
     EXPECT_TRUE(EncodeAnsi(DecodeAnsi(all), back));
     EXPECT_EQ(back, all);
+}
+
+} // namespace
+
+namespace {
+
+// File names keep their bytes through the wide text, whatever they are.
+TEST(FileNameTest, BytesSurviveAndShowAsWindows1252)
+{
+    struct
+    {
+        std::string bytes;
+        std::wstring shown;
+    } const cases[] = {
+        {"plain.cho", L"plain.cho"},
+        {"caf\xC3\xA9.cho", L"caf\u00E9.cho"},                     // UTF-8 stays as it is
+        {"caf\xE9.cho", L"caf\u00E9.cho"},                         // Latin-1
+        {"\x80\x9F-\xC3\xA9-\xFF", L"\u20AC\u0178-\u00E9-\u00FF"}, // mixed, and C1 bytes
+        {"\xE2\x82", L"\u00E2\u201A"},                             // a cut-off sequence
+        {"\xED\xA0\x80", L"\u00ED\u00A0\u20AC"},                   // an encoded surrogate
+        {"", L""},
+    };
+    for (const auto& c : cases) {
+        const std::wstring name = DecodeFileName(c.bytes);
+        EXPECT_EQ(EncodeFileName(name), c.bytes) << c.bytes;
+        EXPECT_EQ(DisplayFileName(name), c.shown) << c.bytes;
+    }
+    EXPECT_EQ(DecodeFileName("caf\xC3\xA9"), L"caf\u00E9");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // its page numbers with a fixed clock: Tuesday 5 March 2024, 14:07:09, two
 // hours east of UTC.
 
+#include <clocale>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,16 @@ void PrintTo(const TFormatCase& test, std::ostream* out)
 class FormatCodeTest : public ::testing::TestWithParam<TFormatCase>
 {
 protected:
+    // Month and day names follow the user's locale; the cases are written
+    // for the C locale's English names.
+    void SetUp() override
+    {
+        mTimeLocale = std::setlocale(LC_TIME, nullptr);
+        std::setlocale(LC_TIME, "C");
+    }
+    void TearDown() override { std::setlocale(LC_TIME, mTimeLocale.c_str()); }
+    std::string mTimeLocale;
+
     static void SetUpTestSuite()
     {
         prefs = std::make_unique<TCXPrefValues>(DefaultPrefs());
@@ -179,6 +191,17 @@ TEST(FormatDateTest, OffsetsWestOfUtcKeepOneSign)
         const std::wstring text = parser.ExpandPart(TFooterParser::kLeft);
         EXPECT_EQ(text.substr(text.size() - 5), c.zone) << offset;
     }
+}
+
+TEST(FormatDateTest, Rfc2822DateIsEnglishInEveryLocale)
+{
+    const std::string before = std::setlocale(LC_TIME, nullptr);
+    if (!std::setlocale(LC_TIME, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    TFooterParser parser(L"%dr|%dM|%dl", [] { return FixedTime(); });
+    const std::wstring text = parser.ExpandPart(TFooterParser::kLeft);
+    std::setlocale(LC_TIME, before.c_str());
+    EXPECT_EQ(text, L"Tue, 05 Mar 2024 14:07:09 +0200|M\u00E4r|Dienstag");
 }
 
 TEST(FormatDateTest, ClockIsReadOnlyWhenADateIsWritten)

@@ -12,6 +12,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Collate.h"
+#include "platform/FileNames.h"
 #include "prefs/CXPrefs.h"
 #include "song/Library.h"
 
@@ -230,14 +231,21 @@ TEST_F(LibraryTest, FolderProblems)
     mOptions.folder = TPath();
     EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::FolderMissing);
     EXPECT_TRUE(library.Empty());
+}
 
-    if (::geteuid() != 0) {
-        std::filesystem::create_directory(mFolder / "locked");
-        std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::none);
-        mOptions.folder = TPath(DecodeUtf8((mFolder / "locked").string()));
-        EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::Unreadable);
-        std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::owner_all);
-    }
+TEST_F(LibraryTest, UnreadableSongsFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder, so none can be made unreadable";
+    TSongLibrary library;
+    std::filesystem::create_directory(mFolder / "locked");
+    std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::none);
+    mOptions.folder = TPath(DecodeUtf8((mFolder / "locked").string()));
+    const TLibraryScanResult result = ScanLibrary(mOptions, library);
+    std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(result.status, TLibraryScanStatus::Unreadable);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_TRUE(library.Empty());
 }
 
 // The main window scans on a worker thread and stops it by raising the flag
@@ -300,6 +308,41 @@ TEST(LibraryOrderTest, CollationKeysAgreeWithTheComparison)
             EXPECT_EQ(sign(ka.compare(kb)), sign(CompareNoCaseNoWidth(a, b)))
                 << EncodeUtf8(a) << " / " << EncodeUtf8(b);
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LibraryTest, NamesThatAreNotUtf8AreListedAndOpenAgain)
+{
+    Write("caf\xE9.cho", "{title: Caf\xC3\xA9}\n[C]la\n"); // a Latin-1 name
+    Write("ok.cho", "{title: Ok}\n");
+    TSongLibrary library;
+    EXPECT_EQ(ScanLibrary(mOptions, library).status, TLibraryScanStatus::Ok);
+    ASSERT_EQ(Titles(library), (std::vector<std::wstring>{L"Caf\u00E9", L"Ok"}));
+    const TLibraryEntry& entry = library[0];
+    EXPECT_EQ(entry.song.Path().NativeText(), (mFolder / "caf\xE9.cho").string());
+    EXPECT_EQ(DisplayFileName(entry.FileName()), L"caf\u00E9.cho");
+    TSongFile copy(entry.song);
+    EXPECT_TRUE(copy.LoadText());
+}
+
+TEST_F(LibraryTest, AFinishedScanIsNotReportedAsStopped)
+{
+    Write("a.cho", "{title: A}\n");
+    Write("b.cho", "{title: B}\n");
+    std::atomic<bool> abort{false};
+    mOptions.abort = &abort;
+    // Raised at the last progress report, after every entry was read.
+    mOptions.progress = [&](std::size_t count) {
+        if (count == 2)
+            abort = true;
+    };
+    TSongLibrary library;
+    const TLibraryScanResult result = ScanLibrary(mOptions, library);
+    EXPECT_EQ(result.status, TLibraryScanStatus::Ok);
+    EXPECT_EQ(library.Size(), 2u);
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/Codepage.h"
+#include "platform/Collate.h"
 #include "prefs/CXPrefs.h"
 #include "song/Library.h"
 #include "song/Songbook.h"
@@ -150,6 +153,21 @@ TEST_F(SongbookFileTest, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(WriteSongbook(book, {{L"keep.cho", 0, true}}));
     const std::string before = FileBytes(mFolder / "book.sgb");
     EXPECT_FALSE(WriteSongbook(PathOf("missing-folder/book.sgb"), {}));
+    EXPECT_FALSE(WriteSongbook(PathOf("book.sgb/inside.sgb"), {})); // a file where a folder should be
+    {
+        // A disk that fills up part-way: a file-size limit binds root too.
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<TSongbookEntry> many(200,
+                                               TSongbookEntry{L"a rather long song file name.cho", 0, true});
+        EXPECT_FALSE(WriteSongbook(book, many));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, handler);
+    }
     if (::geteuid() != 0) {
         std::filesystem::permissions(mFolder, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);
@@ -193,27 +211,42 @@ TEST_F(SongbookFileTest, ResolvesByFileNameFirstInListOrder)
     prefs.transpose = 4;
     prefs.printChords = true;
     prefs.printGrids = false;
-    TLibraryScanOptions options;
-    options.folder = PathOf("songs");
-    options.recurse = true;
-    options.prefs = &prefs;
-    TSongLibrary library;
-    ASSERT_EQ(ScanLibrary(options, library).status, TLibraryScanStatus::Ok);
-    ASSERT_EQ(library.Size(), 3u);
+    // Which title comes first is the collation's business.
+    struct
+    {
+        const char* locale;
+        const wchar_t* first;
+    } const orders[] = {
+        {"C", L"Aardvark"},  // the root collation: A, M, Z
+        {"da_DK", L"Zebra"}, // Danish reads "Aa" as "\u00C5", after "Z"
+    };
+    for (const auto& order : orders) {
+        SetCollationLocale(order.locale);
+        TLibraryScanOptions options;
+        options.folder = PathOf("songs");
+        options.recurse = true;
+        options.prefs = &prefs;
+        TSongLibrary library;
+        ASSERT_EQ(ScanLibrary(options, library).status, TLibraryScanStatus::Ok);
+        ASSERT_EQ(library.Size(), 3u);
 
-    std::vector<std::wstring> missing;
-    const std::vector<TSongFile> songs = ResolveSongbook(
-        {{L"other.cho", -3, false}, {L"gone.cho", 0, true}, {L"same.cho", 0, true}, {L"SAME.cho", 0, true}},
-        library, prefs, &missing);
-    ASSERT_EQ(songs.size(), 2u);
-    EXPECT_EQ(songs[0].Title(), L"Middle");
-    EXPECT_EQ(songs[0].Transposition(), -3);
-    EXPECT_FALSE(songs[0].PrintChords());
-    EXPECT_FALSE(songs[0].PrintGrids());
-    EXPECT_EQ(songs[1].Title(), L"Aardvark");
-    EXPECT_EQ(songs[1].Transposition(), 0);
-    EXPECT_TRUE(songs[1].PrintChords());
-    EXPECT_EQ(missing, (std::vector<std::wstring>{L"gone.cho", L"SAME.cho"}));
+        std::vector<std::wstring> missing;
+        const std::vector<TSongFile> songs = ResolveSongbook({{L"other.cho", -3, false},
+                                                              {L"gone.cho", 0, true},
+                                                              {L"same.cho", 0, true},
+                                                              {L"SAME.cho", 0, true}},
+                                                             library, prefs, &missing);
+        ASSERT_EQ(songs.size(), 2u);
+        EXPECT_EQ(songs[0].Title(), L"Middle");
+        EXPECT_EQ(songs[0].Transposition(), -3);
+        EXPECT_FALSE(songs[0].PrintChords());
+        EXPECT_FALSE(songs[0].PrintGrids());
+        EXPECT_EQ(songs[1].Title(), order.first) << order.locale;
+        EXPECT_EQ(songs[1].Transposition(), 0);
+        EXPECT_TRUE(songs[1].PrintChords());
+        EXPECT_EQ(missing, (std::vector<std::wstring>{L"gone.cho", L"SAME.cho"}));
+    }
+    SetCollationLocale("");
 }
 
 } // namespace

@@ -318,14 +318,21 @@ std::wstring TFooterParser::DateText(wchar_t letter)
     case L'l':
         return strftime(L"%A");
     case L'r': {
+        // RFC 2822 names days and months in English whatever the user's
+        // locale, so they are not left to the C library.
+        static constexpr const wchar_t* kDays[] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
+        static constexpr const wchar_t* kMonths[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
+                                                     L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
         // The sign belongs to the whole offset, so that zones west of UTC
         // with half hours read "-0330", not "-03-30".
         const long offset = mParseTime.utcOffsetSeconds;
         const long magnitude = (offset < 0 ? -offset : offset) / 60;
-        wchar_t zone[16];
-        std::swprintf(zone, 16, L"%lc%02ld%02ld", offset < 0 ? L'-' : L'+', magnitude / 60 % 100,
-                      magnitude % 60);
-        return strftime(L"%a, %d %b %Y %H:%M:%S ") + zone;
+        wchar_t text[64];
+        std::swprintf(text, 64, L"%ls, %02d %ls %lld %02d:%02d:%02d %lc%02ld%02ld",
+                      kDays[((tm.tm_wday % 7) + 7) % 7], tm.tm_mday, kMonths[((tm.tm_mon % 12) + 12) % 12],
+                      tm.tm_year + 1900LL, tm.tm_hour, tm.tm_min, tm.tm_sec, offset < 0 ? L'-' : L'+',
+                      magnitude / 60 % 100, magnitude % 60);
+        return text;
     }
     default:
         return {};

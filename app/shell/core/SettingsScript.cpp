@@ -92,23 +92,26 @@ bool ImportSettings(const TPath& file)
     if (values.empty())
         return true;
 
-    for (const TScriptValue& value : values) {
-        TRegKey& key = hive.Root().CreateKey(value.keyPath);
-        switch (value.type) {
-        case TScriptValueType::Text:
-            key.SetString(value.name, value.text);
-            break;
-        case TScriptValueType::Dword:
-            key.SetDword(value.name, value.dword);
-            break;
-        case TScriptValueType::Binary:
-            key.SetBinary(value.name, value.bytes);
-            break;
-        case TScriptValueType::Other:
-            break;
+    // Read, change and write under one lock, so that a value another program
+    // saves meanwhile is not overwritten with the state read above.
+    return hive.Update([&](TRegKey& root) {
+        for (const TScriptValue& value : values) {
+            TRegKey& key = root.CreateKey(value.keyPath);
+            switch (value.type) {
+            case TScriptValueType::Text:
+                key.SetString(value.name, value.text);
+                break;
+            case TScriptValueType::Dword:
+                key.SetDword(value.name, value.dword);
+                break;
+            case TScriptValueType::Binary:
+                key.SetBinary(value.name, value.bytes);
+                break;
+            case TScriptValueType::Other:
+                break;
+            }
         }
-    }
-    return hive.Save();
+    });
 }
 
 bool LoadSettingsFile(TCXPrefs& prefs, const TPath& file)

@@ -1,0 +1,199 @@
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "platform/TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::path(std::getenv("CANTABRIX_HOME")) / "atomic" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Put(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Everything in the folder: a temporary file left behind shows here.
+    std::size_t FileCount() const
+    {
+        return std::size_t(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+    fs::path m_dir;
+};
+
+// A file-size limit makes every write past it fail with EFBIG, as a full disk
+// would, for any user (root included).
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(AtomicFile, ReplacesOnlyOnCommitAndKeepsTheMode)
+{
+    const fs::path target = m_dir / "song.cho";
+    Put(target, "old text");
+    ::chmod(target.c_str(), 0640);
+    {
+        TAtomicFile file;
+        ASSERT_TRUE(file.Open(target.string()));
+        EXPECT_TRUE(file.Write("new "));
+        EXPECT_TRUE(file.Write(std::string(100000, 'x')));
+        EXPECT_EQ(Read(target), "old text"); // nothing visible before the commit
+        EXPECT_TRUE(file.Commit());
+        EXPECT_EQ(file.Error(), 0);
+    }
+    EXPECT_EQ(Read(target), "new " + std::string(100000, 'x'));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FileCount(), 1u);
+
+    // A new file gets the mode the umask gives.
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(ReplaceFile((m_dir / "new.txt").string(), "abc"));
+    ::umask(mask);
+    ASSERT_EQ(::stat((m_dir / "new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(Read(m_dir / "new.txt"), "abc");
+}
+
+TEST_F(AtomicFile, AFailureLeavesTheOldFileAndNoTemporaryFile)
+{
+    const fs::path target = m_dir / "book.sgb";
+    Put(target, "the old songbook");
+
+    // Dropped without a commit.
+    {
+        TAtomicFile file;
+        ASSERT_TRUE(file.Open(target.string()));
+        file.Write("half of it");
+    }
+    EXPECT_EQ(Read(target), "the old songbook");
+    EXPECT_EQ(FileCount(), 1u);
+
+    // The disk fills up part-way.
+    {
+        const TFileSizeLimit limit(4096);
+        TAtomicFile file;
+        ASSERT_TRUE(file.Open(target.string()));
+        file.Write(std::string(200000, 'y'));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(file.Error(), EFBIG);
+        TTextWriter writer;
+        ASSERT_TRUE(writer.Open(target.string(), TTextEncoding::Utf8Bom));
+        writer.Write(std::wstring(200000, L'z'));
+        EXPECT_FALSE(writer.Close());
+        int error = 0;
+        EXPECT_FALSE(ReplaceFile(target.string(), std::string(5000, 'w'), &error));
+        EXPECT_EQ(error, EFBIG);
+    }
+    EXPECT_EQ(Read(target), "the old songbook");
+    EXPECT_EQ(FileCount(), 1u);
+
+    // No folder to put it in, or a folder where the file should be.
+    EXPECT_FALSE(ReplaceFile((target / "inside").string(), "x"));
+    EXPECT_FALSE(ReplaceFile((m_dir / "missing" / "f").string(), "x"));
+    int error = 0;
+    EXPECT_FALSE(ReplaceFile(m_dir.string(), "x", &error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(Read(target), "the old songbook");
+}
+
+TEST_F(AtomicFile, ReadOnlyFileOrFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root; the size-limit test covers failed writes";
+    const fs::path target = m_dir / "locked.txt";
+    Put(target, "keep");
+    ::chmod(target.c_str(), 0444);
+    int error = 0;
+    EXPECT_FALSE(ReplaceFile(target.string(), "lost", &error));
+    EXPECT_EQ(error, EACCES);
+    ::chmod(target.c_str(), 0644);
+    ::chmod(m_dir.c_str(), 0555);
+    EXPECT_FALSE(ReplaceFile(target.string(), "lost", &error));
+    EXPECT_EQ(error, EACCES);
+    ::chmod(m_dir.c_str(), 0755);
+    EXPECT_EQ(Read(target), "keep");
+}
+
+TEST_F(AtomicFile, DevicesAreWrittenDirectlyAndReportFailures)
+{
+    EXPECT_TRUE(ReplaceFile("/dev/null", "gone"));
+    if (fs::exists("/dev/full")) {
+        int error = 0;
+        EXPECT_FALSE(ReplaceFile("/dev/full", "no room", &error));
+        EXPECT_EQ(error, ENOSPC);
+    }
+}
+
+TEST_F(AtomicFile, ALinkStaysALink)
+{
+    const fs::path real = m_dir / "real.cho";
+    const fs::path link = m_dir / "link.cho";
+    Put(real, "old");
+    fs::create_symlink(real, link);
+    EXPECT_TRUE(ReplaceFile(link.string(), "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real), "new");
+}
+
+TEST_F(AtomicFile, SameFileByIdentity)
+{
+    const fs::path a = m_dir / "a.cho";
+    Put(a, "a");
+    Put(m_dir / "b.cho", "a");
+    fs::create_hard_link(a, m_dir / "hard.cho");
+    fs::create_symlink(a, m_dir / "soft.cho");
+    fs::create_directories(m_dir / "sub");
+    EXPECT_TRUE(IsSameFile(a.string(), (m_dir / "sub" / ".." / "a.cho").string()));
+    EXPECT_TRUE(IsSameFile(a.string(), (m_dir / "hard.cho").string()));
+    EXPECT_TRUE(IsSameFile((m_dir / "soft.cho").string(), a.string()));
+    EXPECT_FALSE(IsSameFile(a.string(), (m_dir / "b.cho").string()));
+    EXPECT_FALSE(IsSameFile(a.string(), (m_dir / "missing.cho").string()));
+    EXPECT_FALSE(IsSameFile("", ""));
+}
+
+} // namespace
