@@ -19,6 +19,13 @@
 #include <utility>
 #include <vector>
 
+// GCC 12 takes the copies of std::optional<QString> below for reads of
+// uninitialised memory once they are inlined into a test.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 class TFakeShellPrompts final : public TShellPrompts
 {
 public:
@@ -166,6 +173,10 @@ private:
         return file;
     }
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Records what the window asks of the desktop instead of doing it.
 class TFakeShellDesktop final : public TShellDesktop
