@@ -277,10 +277,18 @@ namespace {
 bool WriteOutputTo(const std::string& utf8Path, std::wstring_view output)
 {
     TTextWriter writer;
-    if (!writer.Open(utf8Path, TTextEncoding::Utf8Bom, TLineEnds::CrLf))
+    // The caller tells the user why a save failed: errno carries the reason
+    // past the writer's clean-up.
+    if (!writer.Open(utf8Path, TTextEncoding::Utf8Bom, TLineEnds::CrLf)) {
+        if (writer.Error() != 0)
+            errno = writer.Error();
         return false;
+    }
     writer.Write(output);
-    return writer.Close();
+    const bool ok = writer.Close();
+    if (!ok && writer.Error() != 0)
+        errno = writer.Error();
+    return ok;
 }
 
 } // namespace

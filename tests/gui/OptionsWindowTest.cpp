@@ -97,6 +97,7 @@ TEST_F(OptionsFromWindow, CancelChangesNothing)
 {
     Open();
     QSignalSpy finished(dlg.get(), &CCX02Dlg::scanFinished);
+    const bool useCapo = cxtest::Prefs().useCapo;
     RunCommand(3002, [&](CCX02OptionsSheet& sheet) {
         auto* capo = sheet.Page(CCX02OptionsSheet::kPageChords)->findChild<QCheckBox*>("1015");
         ASSERT_NE(capo, nullptr);
@@ -104,7 +105,7 @@ TEST_F(OptionsFromWindow, CancelChangesNothing)
         QTest::mouseClick(sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
                           Qt::LeftButton);
     });
-    EXPECT_TRUE(cxtest::Prefs().useCapo);
+    EXPECT_EQ(cxtest::Prefs().useCapo, useCapo);
     EXPECT_FALSE(finished.wait(300));
 }
 

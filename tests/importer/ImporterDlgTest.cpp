@@ -244,8 +244,10 @@ TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
         m_prompts.saveAnswer = failure.file;
         ClickSave();
         ASSERT_EQ(m_prompts.errors.size(), 1) << failure.file.toStdString();
-        EXPECT_EQ(m_prompts.errors.front(), QStringLiteral("The song could not be saved as\n") +
-                                                failure.file + QStringLiteral("\n\n") + failure.reason);
+        EXPECT_EQ(m_prompts.errors.front().toStdString(),
+                  (QStringLiteral("The song could not be saved as\n") + failure.file +
+                   QStringLiteral("\n\n") + failure.reason)
+                      .toStdString());
         EXPECT_EQ(Dialog().SongTextEdit()->toPlainText(), QStringLiteral("C\nla"));
     }
 }
