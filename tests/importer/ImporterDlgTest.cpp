@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 
@@ -231,10 +234,11 @@ TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
     const fs::path folder = m_songs / "a folder";
     fs::create_directories(folder);
     const TFailure failures[] = {
+        // The reasons are the system's, in the user's language.
         {QString::fromStdWString((m_songs / "no-such-folder" / "song.txt").wstring()),
-         QStringLiteral("No such file or directory")},
-        {QString::fromStdWString(folder.wstring()), QStringLiteral("Is a directory")},
-        {QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+         QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {QString::fromStdWString(folder.wstring()), QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC))},
     };
     Fill(QStringLiteral("T"), QStringLiteral("C\nla"), QString());
     for (const TFailure& failure : failures) {
