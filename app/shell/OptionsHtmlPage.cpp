@@ -8,7 +8,7 @@
 
 namespace {
 
-struct TFieldSpec
+struct THtmlField
 {
     int id;
     const char* label;
@@ -16,7 +16,7 @@ struct TFieldSpec
 };
 
 // In the page's order: the link name, the fifteen styles, the footer text.
-const TFieldSpec kFields[] = {
+const THtmlField kFields[] = {
     {1100, "Lin&k name:", kKeyCssLinkName},
     {1073, "Song &body:", kKeyStyleSong},
     {1061, "&Title:", kKeyStyleTitle},
@@ -49,17 +49,17 @@ CCX02PPageHTML::CCX02PPageHTML(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidge
     auto* grid = new QGridLayout;
     grid->addWidget(m_linked, 0, 0, 1, 3);
     int row = 1;
-    for (const TFieldSpec& spec : kFields) {
-        auto* edit = Named(new QLineEdit(this), spec.id);
-        m_fields.push_back({spec.key, edit, WString(prefs.GetDataValue(spec.key))});
-        if (spec.id == 1073) {
+    for (const THtmlField& field : kFields) {
+        auto* edit = Named(new QLineEdit(this), field.id);
+        m_fields.push_back({field.key, edit, WString(prefs.GetDataValue(field.key))});
+        if (field.id == 1073) {
             grid->addWidget(m_embedded, row++, 0, 1, 3);
-        } else if (spec.id == 1035) {
+        } else if (field.id == 1035) {
             grid->setRowMinimumHeight(row++, 8);
         }
         // The styles sit indented under their radio button.
-        const bool indented = spec.id != 1035;
-        grid->addWidget(Buddy(tr(spec.label), edit), row, indented ? 1 : 0, 1, indented ? 1 : 2);
+        const bool indented = field.id != 1035;
+        grid->addWidget(Buddy(tr(field.label), edit), row, indented ? 1 : 0, 1, indented ? 1 : 2);
         grid->addWidget(edit, row, 2);
         ++row;
     }
