@@ -1,12 +1,18 @@
 #include "OptionsPrompts.h"
 
+#include "ChordrcEditor.h"
 #include "DataValueEditor.h"
+#include "FontsDialog.h"
+#include "HelpWindow.h"
 #include "ShellPrompts.h"
 #include "StringTable.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <algorithm>
+#include <iterator>
 
 QColor ColorFromColorref(COLORREF color)
 {
@@ -61,13 +67,37 @@ bool COptionsPrompts::EditKeyValue(QWidget* parent, std::wstring& key, std::wstr
     return true;
 }
 
-bool COptionsPrompts::EditFonts(QWidget*, TFontsRequest&)
+bool COptionsPrompts::EditFonts(QWidget* parent, TFontsRequest& request)
 {
-    return false;
+    TFontSet working;
+    std::copy(std::begin(request.fonts), std::end(request.fonts), working.fonts.begin());
+    std::copy(std::begin(request.colors), std::end(request.colors), working.colors.begin());
+    CCX02FontsDlg::TOptions options;
+    options.caption = request.caption;
+    options.copyLabel = request.copyLabel;
+    options.copySources = request.copySources;
+    if (request.background)
+        options.background = *request.background;
+    CCX02FontsDlg dialog(working, options, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const TFontSet& edited = dialog.FontSet();
+    std::copy(edited.fonts.begin(), edited.fonts.end(), std::begin(request.fonts));
+    std::copy(edited.colors.begin(), edited.colors.end(), std::begin(request.colors));
+    return true;
 }
 
-void COptionsPrompts::EditCustomChords(QWidget*, bool) {}
+void COptionsPrompts::EditCustomChords(QWidget* parent, bool ukulele)
+{
+    RunChordrcEditor(ukulele, parent);
+}
 
-void COptionsPrompts::ShowHelpTopic(QWidget*, const QString&) {}
+void COptionsPrompts::ShowHelpTopic(QWidget* parent, const QString& topic)
+{
+    OpenHelpTopic(topic, parent);
+}
 
-void COptionsPrompts::ShowHelpDocument(QWidget*, int) {}
+void COptionsPrompts::ShowHelpDocument(QWidget* parent, int document)
+{
+    OpenHelpDocument(document, parent);
+}

@@ -12,6 +12,7 @@
 #include "export/SongbookExport.h"
 #include "prefs/Singleton.h"
 #include "render/PrintSongbook.h"
+#include "shell/PageSetup.h"
 #include "shell/ShellPrompts.h"
 #include "shell/StringTable.h"
 
@@ -30,14 +31,6 @@ constexpr int kPrintProblem = 203;
 constexpr int kFirstPage = 1;
 constexpr int kLastPage = 32766;
 constexpr int kDocumentNameMax = 256;
-
-// The program's printer set-up: the paper of the locale, and the orientation
-// that goes with "Songs per Page" unless the user chose one.
-void ApplyPrinterSetup(QPrinter& printer, const TCXPrefValues& prefs)
-{
-    printer.setPageSize(QPageSize(LocalePaper()));
-    printer.setPageOrientation(DefaultOrientation(prefs));
-}
 
 TSongbookFileFormat FileFormat(int32_t destination)
 {
@@ -180,7 +173,9 @@ TOutputStart TOutputJobRunner::Start(TOutputRequest request)
 std::unique_ptr<QPrinter> TOutputJobRunner::AskForPrinter(const TOutputRequest& request)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    ApplyPrinterSetup(*printer, request.prefs);
+    // The printer, paper and orientation chosen in Page Setup this session,
+    // else the locale's paper and the orientation "Songs per Page" implies.
+    TPrinterSetup::Shared().ApplyTo(*printer, request.prefs);
     printer->setDocName(OutputDocumentName(request.documentNameSource, request.songs));
     printer->setFromTo(kFirstPage, kLastPage);
     if (!mPrompts.PrintDialog(*printer, kFirstPage, kLastPage))
