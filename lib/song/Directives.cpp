@@ -75,6 +75,25 @@ constexpr std::wstring_view kKeyForm = L"key";
 constexpr std::wstring_view kCapoForm = L"capo";
 constexpr std::wstring_view kMetaForm = L"meta";
 constexpr std::wstring_view kImageForm = L"image";
+constexpr std::wstring_view kCommentItalicForm = L"comment_italic";
+constexpr std::wstring_view kCommentBoxForm = L"comment_box";
+constexpr std::wstring_view kHighlightForm = L"highlight";
+constexpr std::wstring_view kStartOfVerseForm = L"start_of_verse";
+constexpr std::wstring_view kEndOfVerseForm = L"end_of_verse";
+constexpr std::wstring_view kStartOfBridgeForm = L"start_of_bridge";
+constexpr std::wstring_view kEndOfBridgeForm = L"end_of_bridge";
+constexpr std::wstring_view kStartOfGridForm = L"start_of_grid";
+constexpr std::wstring_view kEndOfGridForm = L"end_of_grid";
+constexpr std::wstring_view kChorusForm = L"chorus";
+constexpr std::wstring_view kAlbumForm = L"album";
+constexpr std::wstring_view kYearForm = L"year";
+constexpr std::wstring_view kTempoForm = L"tempo";
+constexpr std::wstring_view kTimeForm = L"time";
+constexpr std::wstring_view kDurationForm = L"duration";
+constexpr std::wstring_view kComposerForm = L"composer";
+constexpr std::wstring_view kLyricistForm = L"lyricist";
+constexpr std::wstring_view kArrangerForm = L"arranger";
+constexpr std::wstring_view kCustomForm = L"x_";
 } // namespace
 
 namespace SongDirective {
@@ -99,6 +118,25 @@ const wchar_t* const kKey = kKeyForm.data();
 const wchar_t* const kCapo = kCapoForm.data();
 const wchar_t* const kMeta = kMetaForm.data();
 const wchar_t* const kImage = kImageForm.data();
+const wchar_t* const kCommentItalic = kCommentItalicForm.data();
+const wchar_t* const kCommentBox = kCommentBoxForm.data();
+const wchar_t* const kHighlight = kHighlightForm.data();
+const wchar_t* const kStartOfVerse = kStartOfVerseForm.data();
+const wchar_t* const kEndOfVerse = kEndOfVerseForm.data();
+const wchar_t* const kStartOfBridge = kStartOfBridgeForm.data();
+const wchar_t* const kEndOfBridge = kEndOfBridgeForm.data();
+const wchar_t* const kStartOfGrid = kStartOfGridForm.data();
+const wchar_t* const kEndOfGrid = kEndOfGridForm.data();
+const wchar_t* const kChorus = kChorusForm.data();
+const wchar_t* const kAlbum = kAlbumForm.data();
+const wchar_t* const kYear = kYearForm.data();
+const wchar_t* const kTempo = kTempoForm.data();
+const wchar_t* const kTime = kTimeForm.data();
+const wchar_t* const kDuration = kDurationForm.data();
+const wchar_t* const kComposer = kComposerForm.data();
+const wchar_t* const kLyricist = kLyricistForm.data();
+const wchar_t* const kArranger = kArrangerForm.data();
+const wchar_t* const kCustom = kCustomForm.data();
 } // namespace SongDirective
 
 namespace {
@@ -131,6 +169,17 @@ bool MatchesLongForm(std::wstring_view name, std::wstring_view longForm)
             return false;
     }
     return true;
+}
+
+// Directives whose value is a data value under the directive's own name,
+// in table order.
+const wchar_t* const kSongDataForms[] = {kAlbum,    kYear,     kTempo,    kTime,
+                                         kDuration, kComposer, kLyricist, kArranger};
+
+bool IsSongDataDirective(const wchar_t* directive)
+{
+    return std::find(std::begin(kSongDataForms), std::end(kSongDataForms), directive) !=
+           std::end(kSongDataForms);
 }
 
 // The long form of the first row of the directive table that the lower-cased
@@ -185,8 +234,44 @@ const wchar_t* Classify(std::wstring_view name)
         return kMeta;
     if (name == kImageForm)
         return kImage;
+    // Names that later song files use. They come after every row above, so
+    // that each name and abbreviation those rows take keeps its meaning.
+    if (is(kCommentItalicForm, L"ci"sv))
+        return kCommentItalic;
+    if (is(kCommentBoxForm, L"cb"sv))
+        return kCommentBox;
+    if (is(kHighlightForm))
+        return kHighlight;
+    if (is(kStartOfVerseForm, L"sov"sv))
+        return kStartOfVerse;
+    if (is(kEndOfVerseForm, L"eov"sv))
+        return kEndOfVerse;
+    if (is(kStartOfBridgeForm, L"sob"sv))
+        return kStartOfBridge;
+    if (is(kEndOfBridgeForm, L"eob"sv))
+        return kEndOfBridge;
+    if (is(kStartOfGridForm, L"sog"sv))
+        return kStartOfGrid;
+    if (is(kEndOfGridForm, L"eog"sv))
+        return kEndOfGrid;
+    if (is(kChorusForm))
+        return kChorus;
+    for (const wchar_t* form : kSongDataForms)
+        if (is(form))
+            return form;
+    if (name.starts_with(kCustomForm))
+        return kCustom;
     return nullptr;
 }
+
+} // namespace
+
+const wchar_t* SongDirective::Resolve(std::wstring_view lowerName)
+{
+    return Classify(lowerName);
+}
+
+namespace {
 
 // wcstol in base 10, with the range of the 32-bit long of the original.
 long ParseLong(const std::wstring& text)
@@ -325,7 +410,88 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
         return CapoDirective(value);
     if (directive == kMeta)
         return MetaDirective(value);
-    return ImageDirective(value);
+    if (directive == kImage)
+        return ImageDirective(value);
+
+    // A section's or recalled chorus's label, unchanged as a comment's text;
+    // none when the value is absent or blank.
+    const wchar_t* const label = value && !Trim(*value).empty() ? value->data() : nullptr;
+    if (directive == kCommentItalic || directive == kCommentBox || directive == kHighlight) {
+        if (const int r = beginBody(); r != kOutputContinue)
+            return r;
+        const TCommentStyle style = directive == kCommentItalic ? TCommentStyle::Italic
+                                    : directive == kCommentBox  ? TCommentStyle::Box
+                                                                : TCommentStyle::Highlight;
+        return value ? out.StyledComment(style, value->data()) : kOutputContinue;
+    }
+    if (directive == kStartOfVerse || directive == kStartOfBridge) {
+        if (const int r = beginBody(); r != kOutputContinue)
+            return r;
+        return out.StartOfSection(directive == kStartOfVerse ? TSongSection::Verse : TSongSection::Bridge,
+                                  label);
+    }
+    if (directive == kEndOfVerse || directive == kEndOfBridge)
+        return out.EndOfSection(directive == kEndOfVerse ? TSongSection::Verse : TSongSection::Bridge);
+    if (directive == kStartOfGrid) {
+        // A grid is read as a tab: its bars and chord names are text.
+        int r = kOutputContinue;
+        if (printChords) {
+            if (r = beginBody(); r != kOutputContinue)
+                return r;
+            r = out.StartOfGrid();
+        }
+        inTab = true;
+        return r;
+    }
+    if (directive == kEndOfGrid) {
+        if (!inTab)
+            return out.Warning(L"Not in a grid.");
+        const int r = printChords ? out.EndOfGrid() : kOutputContinue;
+        inTab = false;
+        return r;
+    }
+    if (directive == kChorus) {
+        if (const int r = beginBody(); r != kOutputContinue)
+            return r;
+        return ChorusDirective(label, inChorus, inTab);
+    }
+    if (IsSongDataDirective(directive)) {
+        if (value)
+            InsertDataValue(std::wstring(directive), Trim(*value));
+        return kOutputContinue;
+    }
+    // kCustom: another program's directive.
+    return kOutputContinue;
+}
+
+int TSongFile::ChorusDirective(const wchar_t* label, bool& inChorus, bool inTab)
+{
+    TSongOutput& out = *mOutput;
+    if (!out.ReplaysRecalledChorus())
+        return out.RecallChorus(label);
+    TChorusRecall* const recall = mRecall.get();
+    // A {chorus} within the chorus being shown again would never end.
+    if (recall && recall->replaying)
+        return kOutputContinue;
+    if (recall && recall->resumeHere) {
+        // The label and the start of the chorus went out before the page
+        // filled up; the chorus goes on where it stopped.
+        inChorus = false;
+        recall->replayRequested = true;
+        return kOutputContinue;
+    }
+    const int r = out.RecallChorus(label);
+    const bool haveChorus = recall && recall->from != TChorusRecall::kNone;
+    if (r != kOutputContinue)
+        return r;
+    if (!haveChorus)
+        return out.Warning(L"No chorus to recall.");
+    // Within an open chorus or tab the label is all there is to show.
+    if (inChorus || inTab)
+        return kOutputContinue;
+    const int started = out.StartOfChorus();
+    recall->replayRequested = started == kOutputContinue;
+    return started;
 }
 
 void TSongFile::InsertDataValue(const std::wstring& key, std::wstring_view value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // Long forms of the directives, as the reader records the directive handled
 // last. Compared by address.
 
@@ -25,6 +27,33 @@ extern const wchar_t* const kKey;
 extern const wchar_t* const kCapo;
 extern const wchar_t* const kMeta;
 extern const wchar_t* const kImage;
+// Rows after the first table: no name or abbreviation that the rows above
+// resolve reaches them.
+extern const wchar_t* const kCommentItalic;
+extern const wchar_t* const kCommentBox;
+extern const wchar_t* const kHighlight;
+extern const wchar_t* const kStartOfVerse;
+extern const wchar_t* const kEndOfVerse;
+extern const wchar_t* const kStartOfBridge;
+extern const wchar_t* const kEndOfBridge;
+extern const wchar_t* const kStartOfGrid;
+extern const wchar_t* const kEndOfGrid;
+extern const wchar_t* const kChorus;
+extern const wchar_t* const kAlbum;
+extern const wchar_t* const kYear;
+extern const wchar_t* const kTempo;
+extern const wchar_t* const kTime;
+extern const wchar_t* const kDuration;
+extern const wchar_t* const kComposer;
+extern const wchar_t* const kLyricist;
+extern const wchar_t* const kArranger;
+// Any name that starts with "x_": a private directive of some other
+// program, ignored without a warning.
+extern const wchar_t* const kCustom;
+
+// The long form of the row that a lower-cased directive name resolves to,
+// or nullptr for an unknown name.
+const wchar_t* Resolve(std::wstring_view lowerName);
 } // namespace SongDirective
 
 // {column_break}, {new_page} or {new_physical_page}, in any accepted form.

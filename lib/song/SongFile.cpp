@@ -62,6 +62,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mUsedChords.clear();
     mDataValues = other.mDataValues;
     mText = other.mText;
+    mRecall.reset();
     mPlace = 0;
     mHasPlace = false;
     mTextLength = other.mTextLength;
@@ -107,6 +108,7 @@ void TSongFile::Gather(const TCXPrefValues& prefs, bool listedRegular)
     mPlace = 0;
     // Every Output starts its own set; a listed song need not keep this one.
     mUsedChords.clear();
+    mRecall.reset();
     mPlaceholderChord.reset();
 
     mTitle = std::move(detector.title);
@@ -144,6 +146,7 @@ int TSongFile::Output(TSongOutput& output)
     mHasPlace = true;
     mOutput = &output;
     mCurrentKey = -1;
+    mRecall.reset();
     return Scan(false, false);
 }
 

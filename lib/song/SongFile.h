@@ -166,6 +166,35 @@ private:
     int DefineDirective(std::wstring_view nameAsWritten, std::wstring_view lowerName,
                         std::optional<std::wstring_view> value);
     int ImageDirective(std::optional<std::wstring_view> value);
+    int ChorusDirective(const wchar_t* label, bool& inChorus, bool inTab);
+
+    // Walks the text from place up to end (Scan: the whole song). A replay
+    // walk shows a part of the song again: no body start, no grids at its
+    // end, and it returns 2 when it reached the end.
+    int ScanText(std::size_t& place, std::size_t end, bool inChorus, bool inTab, bool replay);
+    // Shows the last chorus again for the {chorus} on the line at
+    // directiveLine, from its start or from where a full page stopped it.
+    int ReplayChorus(std::size_t directiveLine);
+    // Records where a chorus starts ({soc}) and, at its {eoc}, that it is
+    // the last complete one.
+    void NoteChorusBounds(bool wasInChorus, bool inChorus, std::size_t directiveLine, std::size_t nextLine);
+
+    // Where the song's last chorus lies, for {chorus}. Made by the first
+    // {soc} of a walk: most walks need none.
+    struct TChorusRecall
+    {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        std::size_t openedAt = kNone; // first line of the chorus being read
+        std::size_t from = kNone;     // lines of the last complete chorus
+        std::size_t to = kNone;
+        // The line of a {chorus} whose replay a full page stopped, and the
+        // line of the chorus at which it goes on.
+        std::size_t pausedLine = kNone;
+        std::size_t resumeAt = kNone;
+        bool replaying = false;
+        bool resumeHere = false; // the {chorus} being handled is on pausedLine
+        bool replayRequested = false;
+    };
     void InsertDataValue(const std::wstring& key, std::wstring_view value);
 
     std::wstring mTitle;
@@ -191,6 +220,7 @@ private:
     // should not carry an empty map.
     std::unique_ptr<Cantabrix::ChordMap> mSongChords;
     std::map<std::wstring, std::wstring> mDataValues;
+    std::unique_ptr<TChorusRecall> mRecall;
     boost::shared_array<wchar_t> mText;
     std::size_t mPlace = 0; // index into mText; kept between a stopped walk and its continuation
     bool mHasPlace = false;

@@ -78,6 +78,36 @@ int TSongOutput::Image(const wchar_t*, int32_t, int32_t, float, bool, int32_t, c
     return kOutputContinue;
 }
 
+int TSongOutput::StyledComment(TCommentStyle, const wchar_t* text)
+{
+    return Comment(text);
+}
+
+int TSongOutput::StartOfSection(TSongSection, const wchar_t* label)
+{
+    return label ? Comment(label) : kOutputContinue;
+}
+
+int TSongOutput::EndOfSection(TSongSection)
+{
+    return kOutputContinue;
+}
+
+int TSongOutput::StartOfGrid()
+{
+    return StartOfTab();
+}
+
+int TSongOutput::EndOfGrid()
+{
+    return EndOfTab();
+}
+
+int TSongOutput::RecallChorus(const wchar_t* label)
+{
+    return label ? Comment(label) : kOutputContinue;
+}
+
 int TSongOutput::Warning(const wchar_t* text)
 {
     if (mPrefs->debugOutputErrors) {

@@ -13,6 +13,24 @@ inline constexpr int kOutputDone = 1;     // walk read the text to its end
 inline constexpr int kOutputContinue = 2; // go on
 inline constexpr int kOutputPageFull = 3; // page or slide full; the walk can be resumed
 
+// How a comment is set apart ({ci}, {cb}, {highlight}). A destination that
+// cannot show the style writes a plain comment.
+enum class TCommentStyle
+{
+    Italic,
+    Box,
+    Highlight
+};
+
+// Named sections of a song ({sov}/{eov}, {sob}/{eob}). Their lines are
+// reported as any other lines; the boundaries only let a destination mark
+// the section.
+enum class TSongSection
+{
+    Verse,
+    Bridge
+};
+
 // A songbook entry: the full song plus what the page renderer learns about
 // where it was laid out. AddSong sets the three fields to 0.
 class TSongFileTOC : public TSongFile
@@ -88,6 +106,29 @@ public:
     // is on in the snapshot. Return 2.
     virtual int Warning(const wchar_t* text);
     virtual int WarningNarrow(const char* text);
+
+    // Operations added after the first table. Each falls back to one of the
+    // operations above, so that a visitor that does not know them shows the
+    // element as it shows its nearest kind.
+    //
+    // A comment with a style; Comment with the same text by default.
+    virtual int StyledComment(TCommentStyle style, const wchar_t* text);
+    // The start of a section; label is the directive's value (as for
+    // Comment, usually with a leading space) or nullptr when it has none.
+    // By default the label is shown through Comment.
+    virtual int StartOfSection(TSongSection section, const wchar_t* label);
+    // Returns 2 by default.
+    virtual int EndOfSection(TSongSection section);
+    // A chord grid block ({sog}/{eog}); shown as a tab block by default.
+    virtual int StartOfGrid();
+    virtual int EndOfGrid();
+    // {chorus}: the song's last chorus is shown again. The label (or
+    // nullptr) comes first, through Comment by default. When
+    // ReplaysRecalledChorus is true the reader then walks the chorus again,
+    // from StartOfChorus to EndOfChorus; a visitor that writes the directive
+    // itself answers false.
+    virtual int RecallChorus(const wchar_t* label);
+    virtual bool ReplaysRecalledChorus() const { return true; }
 
     // True for a visitor whose Chord, BeginChordRow, EndChordRow, LyricLine
     // and ChordGrids do nothing but return 2 and whose Warning is the base

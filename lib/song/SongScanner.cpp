@@ -162,6 +162,43 @@ int TSongFile::WarnLimited(std::wstring text)
 
 int TSongFile::Scan(bool inChorus, bool inTab)
 {
+    return ScanText(mPlace, mTextLength, inChorus, inTab, false);
+}
+
+int TSongFile::ReplayChorus(std::size_t directiveLine)
+{
+    TChorusRecall& recall = *mRecall;
+    recall.replayRequested = false;
+    const std::size_t end = std::min<std::size_t>(recall.to, mTextLength);
+    std::size_t place = std::min(recall.resumeHere ? recall.resumeAt : recall.from, end);
+    recall.resumeHere = false;
+    recall.pausedLine = TChorusRecall::kNone;
+
+    struct TReplaying
+    {
+        bool& flag;
+        explicit TReplaying(bool& f) : flag(f) { flag = true; }
+        ~TReplaying() { flag = false; }
+        TReplaying(const TReplaying&) = delete;
+        TReplaying& operator=(const TReplaying&) = delete;
+    };
+    int result;
+    {
+        const TReplaying replaying(recall.replaying);
+        result = ScanText(place, end, true, false, true);
+    }
+    if (result == kOutputContinue)
+        return mOutput->EndOfChorus();
+    if (result == kOutputPageFull) {
+        // The walk is resumed at the {chorus} line, which goes on here.
+        recall.pausedLine = directiveLine;
+        recall.resumeAt = place;
+    }
+    return result;
+}
+
+int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool inTab, bool replay)
+{
     if (!mOutput || !HasText())
         return kOutputContinue;
 
@@ -177,7 +214,8 @@ int TSongFile::Scan(bool inChorus, bool inTab)
 
     bool inChord = false;
     bool inDirective = false;
-    bool bodyNotStarted = true;
+    // A replayed part lies within the body.
+    bool bodyNotStarted = !replay;
     // Where the open chord or directive token starts, kNoToken when none.
     constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
     std::size_t tokenStart = kNoToken;
@@ -187,9 +225,9 @@ int TSongFile::Scan(bool inChorus, bool inTab)
     bool resultFromBreak = false;
 
     const wchar_t* const text = mText.get();
-    const std::size_t length = mTextLength;
-    std::size_t p = mPlace;
-    const TPlaceKeeper keeper(mPlace, p);
+    const std::size_t length = std::min<std::size_t>(end, mTextLength);
+    std::size_t p = place;
+    const TPlaceKeeper keeper(place, p);
     std::size_t lineStart = p;
     const TStops* stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
     wchar_t line[kLineBufferSize + 1];
@@ -317,8 +355,19 @@ int TSongFile::Scan(bool inChorus, bool inTab)
                     p = LastOfLineBreak(text, p + 1);
                     lineDone = true;
                     if (!token.empty()) {
+                        const bool wasInChorus = inChorus;
+                        if (mRecall)
+                            mRecall->resumeHere = !replay && mRecall->pausedLine == lineStart;
                         report(HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords));
                         resultFromBreak = IsPageBreakDirective(mLastDirective);
+                        if (!replay)
+                            NoteChorusBounds(wasInChorus, inChorus, lineStart, p + 1);
+                        if (mRecall && mRecall->replayRequested) {
+                            if (result == kOutputContinue)
+                                report(ReplayChorus(lineStart));
+                            mRecall->replayRequested = false;
+                            mLastDirective = SongDirective::kChorus;
+                        }
                         stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
                     }
                 } else {
@@ -358,6 +407,8 @@ int TSongFile::Scan(bool inChorus, bool inTab)
         }
     }
 
+    if (result == kOutputContinue && replay)
+        return kOutputContinue;
     if (result == kOutputContinue) {
         if (printChords && mPrintGrids && chordsSeen) {
             const TChordSet withoutGrids = NoGridSet(prefs);
@@ -382,6 +433,23 @@ int TSongFile::Scan(bool inChorus, bool inTab)
         return kOutputPageFull;
     }
     return result;
+}
+
+void TSongFile::NoteChorusBounds(bool wasInChorus, bool inChorus, std::size_t directiveLine,
+                                 std::size_t nextLine)
+{
+    if (mLastDirective == SongDirective::kStartOfChorus && inChorus) {
+        if (!mRecall)
+            mRecall = std::make_unique<TChorusRecall>();
+        mRecall->openedAt = nextLine;
+    } else if (mLastDirective == SongDirective::kEndOfChorus && wasInChorus && !inChorus && mRecall &&
+               mRecall->openedAt != TChorusRecall::kNone) {
+        // Text before the {eoc} on its line is dropped, so the chorus ends
+        // with the line before.
+        mRecall->from = mRecall->openedAt;
+        mRecall->to = std::max(directiveLine, mRecall->openedAt);
+        mRecall->openedAt = TChorusRecall::kNone;
+    }
 }
 
 TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)

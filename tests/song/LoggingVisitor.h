@@ -10,6 +10,9 @@
 //   Image "src" width height scale center border "title"
 //   BeginSongBody  BeginChordRow  EndChordRow  StartOfChorus  EndOfChorus
 //   StartOfTab  EndOfTab  NewSong  ColumnBreak  NewPage  NewPhysicalPage
+//   StyledComment italic|box|highlight "x"
+//   StartOfSection verse|bridge ["label"]   EndOfSection verse|bridge
+//   StartOfGrid  EndOfGrid  RecallChorus ["label"]
 //
 // Every call returns what `respond` returns for its line (2 by default), so
 // a test can report a full page (3) or stop at a chosen element.
@@ -101,8 +104,34 @@ public:
         return Log(line.str());
     }
     int Warning(const wchar_t* text) override { return Log("Warning " + Quote(text)); }
+    int StyledComment(TCommentStyle style, const wchar_t* text) override
+    {
+        const char* name = style == TCommentStyle::Italic ? "italic"
+                           : style == TCommentStyle::Box  ? "box"
+                                                          : "highlight";
+        return Log(std::string("StyledComment ") + name + " " + Quote(text));
+    }
+    int StartOfSection(TSongSection section, const wchar_t* label) override
+    {
+        return Log("StartOfSection " + SectionName(section) + (label ? " " + Quote(label) : std::string()));
+    }
+    int EndOfSection(TSongSection section) override { return Log("EndOfSection " + SectionName(section)); }
+    int StartOfGrid() override { return Log("StartOfGrid"); }
+    int EndOfGrid() override { return Log("EndOfGrid"); }
+    int RecallChorus(const wchar_t* label) override
+    {
+        return Log(std::string("RecallChorus") + (label ? " " + Quote(label) : std::string()));
+    }
+    bool ReplaysRecalledChorus() const override { return replaysChorus; }
+
+    // Whether the reader walks a recalled chorus again for this visitor.
+    bool replaysChorus = true;
 
 protected:
+    static std::string SectionName(TSongSection section)
+    {
+        return section == TSongSection::Verse ? "verse" : "bridge";
+    }
     int Log(std::string line)
     {
         lines.push_back(std::move(line));
