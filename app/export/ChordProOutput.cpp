@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chords/ChordMap.h"
+#include "song/Directives.h"
 
 TChordProOutput::TChordProOutput(const TPath& path) : TSongPlaintexter(path, L"UTF-8") {}
 
@@ -104,7 +105,7 @@ void TChordProOutput::RestateSongData()
     if (!song)
         return;
     for (const auto& [key, value] : song->DataValues()) {
-        Put(L"{d_");
+        Put(SongDirective::HasOwnDirective(key) ? L"{" : L"{d_");
         Put(key);
         Put(L":");
         Put(value);
@@ -285,6 +286,57 @@ int TChordProOutput::NewPhysicalPage()
 {
     BeginLine();
     Put(L"{npp}\n");
+    return kOutputContinue;
+}
+
+void TChordProOutput::PutDirective(std::wstring_view shortName, const wchar_t* value)
+{
+    BeginLine();
+    Put(L"{");
+    Put(shortName);
+    if (value) {
+        Put(L":");
+        Put(value);
+    }
+    Put(L"}\n");
+}
+
+int TChordProOutput::StyledComment(TCommentStyle style, const wchar_t* text)
+{
+    PutDirective(style == TCommentStyle::Italic ? L"ci"
+                 : style == TCommentStyle::Box  ? L"cb"
+                                                : L"highlight",
+                 text ? text : L"");
+    return kOutputContinue;
+}
+
+int TChordProOutput::StartOfSection(TSongSection section, const wchar_t* label)
+{
+    PutDirective(section == TSongSection::Verse ? L"sov" : L"sob", label);
+    return kOutputContinue;
+}
+
+int TChordProOutput::EndOfSection(TSongSection section)
+{
+    PutDirective(section == TSongSection::Verse ? L"eov" : L"eob", nullptr);
+    return kOutputContinue;
+}
+
+int TChordProOutput::StartOfGrid()
+{
+    PutDirective(L"sog", nullptr);
+    return kOutputContinue;
+}
+
+int TChordProOutput::EndOfGrid()
+{
+    PutDirective(L"eog", nullptr);
+    return kOutputContinue;
+}
+
+int TChordProOutput::RecallChorus(const wchar_t* label)
+{
+    PutDirective(L"chorus", label);
     return kOutputContinue;
 }
 

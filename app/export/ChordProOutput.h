@@ -51,6 +51,14 @@ public:
     int Key(const Cantabrix::TChordDef& key) override;
     int Artist(const wchar_t* text) override;
     int Copyright(const wchar_t* text) override;
+    int StyledComment(TCommentStyle style, const wchar_t* text) override;
+    int StartOfSection(TSongSection section, const wchar_t* label) override;
+    int EndOfSection(TSongSection section) override;
+    int StartOfGrid() override;
+    int EndOfGrid() override;
+    // Writes {chorus}; the chorus itself is written once, where it stands.
+    int RecallChorus(const wchar_t* label) override;
+    bool ReplaysRecalledChorus() const override { return false; }
 
     bool OutputSongs() override;
 
@@ -58,6 +66,9 @@ private:
     // Starts a new output line: ends a row of chords that got no lyric line.
     void BeginLine();
     void Put(std::wstring_view text);
+    // A directive line in its short form, with the value as the reader
+    // reported it (none when value is nullptr).
+    void PutDirective(std::wstring_view shortName, const wchar_t* value);
     // A directive whose text the reader takes with its leading white space
     // skipped: text that begins with white space is written through {meta},
     // which keeps it.

@@ -224,6 +224,18 @@ int RTFOutput::Comment(const wchar_t* text)
     return kOutputContinue;
 }
 
+int RTFOutput::StyledComment(TCommentStyle style, const wchar_t* text)
+{
+    if (style == TCommentStyle::Highlight)
+        return Comment(text);
+    EndPendingChordRow();
+    // The paragraph's \plain ends the character formatting with it.
+    PutParagraph(kStyleComment,
+                 (style == TCommentStyle::Italic ? L"\\i " : L"\\chbrdr\\brdrs\\brdrw10\\brsp20 ") +
+                     Escape(text ? text : L""));
+    return kOutputContinue;
+}
+
 int RTFOutput::Chord(const Cantabrix::TChordDef& chord, const wchar_t* lineSoFar)
 {
     const std::wstring_view line(lineSoFar ? lineSoFar : L"");

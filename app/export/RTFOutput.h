@@ -44,6 +44,9 @@ public:
     // "Copyright: ..."), so that they do not run into the next paragraph.
     int Artist(const wchar_t* text) override;
     int Copyright(const wchar_t* text) override;
+    // {ci} in italics and {cb} with a border round the text; {highlight}
+    // is a plain comment.
+    int StyledComment(TCommentStyle style, const wchar_t* text) override;
 
     bool OutputSongs() override;
 

@@ -39,6 +39,9 @@ public:
     int NewPhysicalPage() override;
     int Artist(const wchar_t* text) override;
     int Copyright(const wchar_t* text) override;
+    // A comment paragraph with a second class for its style:
+    // cx_comment_italic, cx_comment_box or cx_highlight.
+    int StyledComment(TCommentStyle style, const wchar_t* text) override;
 
     bool OutputSongs() override;
 

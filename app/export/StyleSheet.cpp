@@ -157,6 +157,11 @@ std::string MakeStyleSheet(const TCXPrefValues& prefs)
     LOGFONTW comment = fonts[kFontComment];
     comment.lfItalic = 1;
     css += Rule(".cx_comment", FontRules(comment, colors[kFontComment]) + "  margin: 0.4em 0 0 0;\n");
+    // {ci}, {cb} and {highlight}: the comment paragraph plus one of these.
+    css += Rule(".cx_comment_italic", "  font-style: italic;\n");
+    css += Rule(".cx_comment_box", "  display: table;\n  border: 1pt solid " +
+                                       CssColor(colors[kFontComment]) + ";\n  padding: 0.1em 0.3em;\n");
+    css += Rule(".cx_highlight", "  display: table;\n  background-color: #ffff99;\n  padding: 0 0.3em;\n");
     css += Rule(".cx_tab", FontRules(fonts[kFontTab], colors[kFontTab], true) + "  margin: 0.4em 0;\n");
     css += Rule(".cx_newsong", "  margin: 0;\n  border-top: 1pt solid #c0c0c0;\n");
     css += Rule(".cx_toc", FontRules(fonts[kFontNormal], colors[kFontNormal]) + "  margin-bottom: 2em;\n");

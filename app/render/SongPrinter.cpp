@@ -200,6 +200,11 @@ void TSongPrinter::CreateFonts()
         const LOGFONTW* record = LogFontOf(element);
         mFonts[element] = record ? MakeFont(*record) : nullptr;
     }
+    if (const LOGFONTW* record = LogFontOf(kFontComment)) {
+        LOGFONTW italic = *record;
+        italic.lfItalic = 1;
+        mItalicCommentFont = MakeFont(italic);
+    }
     const TFontHandle previous = mSurface->CurrentFont();
     for (TFontIndex element : kMeasureOrder) {
         mSurface->SelectFont(mFonts[element]);
@@ -218,6 +223,7 @@ void TSongPrinter::DeleteFonts()
 {
     for (TFontHandle& font : mFonts)
         font.reset();
+    mItalicCommentFont.reset();
     mGridFontSize = 0;
 }
 

@@ -71,6 +71,9 @@ public:
     int LyricLine(const wchar_t* text) override;
     int Comment(const wchar_t* text) override;
     int GuitarComment(const wchar_t* text) override;
+    // {ci} in an italic form of the comment font, {cb} boxed and
+    // {highlight} shaded, both as a guitar comment's mark.
+    int StyledComment(TCommentStyle style, const wchar_t* text) override;
     int BeginSongBody() override;
     int ChordGrids(const TChordSet& chords) override;
     int StartOfChorus() override;
@@ -227,6 +230,8 @@ protected:
                       int firstBaseline, TBlockAlign align, int lineHeight);
     // How far a mark style moves the marked text to the right.
     int MarkIndent(int style) const;
+    // A comment line in the element's font inside a mark of the given style.
+    int MarkedComment(const wchar_t* text, TFontIndex element, int style);
     // A comment's format codes expanded into one line ("Parse Comments").
     std::wstring ExpandComment(const std::wstring& text) const;
     // The sheet's left and right margin edges in device units.
@@ -266,6 +271,7 @@ protected:
     // Element fonts and their measured metrics; the grid font is made on
     // demand at the size the grids need.
     TFontHandle mFonts[kFontCount];
+    TFontHandle mItalicCommentFont; // for {ci}, made with the element fonts
     std::uint16_t mAscent[kFontCount] = {};
     std::uint16_t mLineHeight[kFontCount] = {};
     std::int32_t mGridFontSize = 0; // tenths of a point

@@ -218,16 +218,38 @@ int TSongPrinter::Comment(const wchar_t* text)
 
 int TSongPrinter::GuitarComment(const wchar_t* text)
 {
+    return MarkedComment(text, kFontGuitarComment, Prefs().markGuitarComment);
+}
+
+int TSongPrinter::StyledComment(TCommentStyle style, const wchar_t* text)
+{
+    if (style == TCommentStyle::Box)
+        return MarkedComment(text, kFontComment, kMarkBox);
+    if (style == TCommentStyle::Highlight)
+        return MarkedComment(text, kFontComment, kMarkBoxFill);
     if (mPageOpen) {
         const int result = EmitPendingChordsAlone();
         if (result != kOutputContinue)
             return result;
     }
-    const int style = Prefs().markGuitarComment;
+    TLineStyle lineStyle = StyleOf(kFontComment, Prefs().lyricSpacingLines);
+    if (mItalicCommentFont)
+        lineStyle.font = mItalicCommentFont;
+    return EmitTextLine(ExpandComment(text ? text : L""), lineStyle);
+}
+
+int TSongPrinter::MarkedComment(const wchar_t* text, TFontIndex element, int style)
+{
+    if (mPageOpen) {
+        const int result = EmitPendingChordsAlone();
+        if (result != kOutputContinue)
+            return result;
+    }
+    // The spacing of the guitar comment's mark serves every marked comment.
     const float spacingV = Prefs().markGuitarCommentSpacingV;
     const float spacingH = Prefs().markGuitarCommentSpacingH;
-    const int height = mLineHeight[kFontGuitarComment];
-    const TLineStyle lineStyle = StyleOf(kFontGuitarComment, Prefs().lyricSpacingLines);
+    const int height = mLineHeight[element];
+    const TLineStyle lineStyle = StyleOf(element, Prefs().lyricSpacingLines);
 
     POINT topLeft{mCell.left + int(-spacingH * float(height)), mY + int(-spacingV * float(height))};
     const int indent = MarkIndent(style);
