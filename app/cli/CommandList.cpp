@@ -40,12 +40,13 @@ int RunList(TArgs& args)
 
     TCXPrefValues prefs = StartupSettings();
     TSongLibrary library;
-    if (const int status = ScanSongsFolder(folder, prefs, library); status != kExitOk)
+    bool skippedFolders = false;
+    if (const int status = ScanSongsFolder(folder, prefs, library, &skippedFolders); status != kExitOk)
         return status;
     for (std::size_t i = 0; i < library.Size(); ++i) {
         const TLibraryEntry& entry = library[i];
         PrintLine(Field(entry.displayTitle) + L"\t" + Field(entry.keyText) + L"\t" + Field(entry.artistText) +
                   L"\t" + Field(DisplayFileName(entry.song.Path().Text())));
     }
-    return kExitOk;
+    return skippedFolders ? kExitIncomplete : kExitOk;
 }

@@ -35,7 +35,8 @@ TCXPrefValues StartupSettings()
     return prefs;
 }
 
-int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TSongLibrary& library)
+int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TSongLibrary& library,
+                    bool* skippedFolders)
 {
     if (!options.folder.empty())
         prefs.songsPath = TPath(DecodeFileName(options.folder));
@@ -48,6 +49,11 @@ int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TS
     scan.prefs = &prefs;
     const TLibraryScanResult result = ScanLibrary(scan, library);
     const std::string folder = prefs.songsPath.NativeText();
+    for (const TSkippedFolder& skipped : result.skippedFolders)
+        Warn("cannot read the folder " + EncodeUtf8(skipped.path) + ": " + skipped.error +
+             "; its songs are not listed");
+    if (skippedFolders)
+        *skippedFolders = !result.skippedFolders.empty();
     switch (result.status) {
     case TLibraryScanStatus::Ok:
     case TLibraryScanStatus::Aborted:

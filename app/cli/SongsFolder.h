@@ -23,5 +23,8 @@ struct TSongsFolderOptions
 TCXPrefValues StartupSettings();
 
 // Scans the songs folder into the library. Returns kExitOk, or kExitFailure
-// after a message when the folder is missing or cannot be read.
-int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TSongLibrary& library);
+// after a message when the folder is missing or cannot be read. A subfolder
+// that cannot be read is named in a warning and the scan goes on; it sets
+// `skippedFolders` when given.
+int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TSongLibrary& library,
+                    bool* skippedFolders = nullptr);

@@ -4,6 +4,7 @@
 #include "shell/StringTable.h"
 
 #include <QMetaObject>
+#include <QStringList>
 
 #include <chrono>
 
@@ -119,6 +120,17 @@ void CLibraryScan::Body(TCXPrefValues prefs, unsigned generation)
                 break;
             default:
                 break;
+            }
+            // The songs of a subfolder that could not be read are missing
+            // from the list: the message names each such folder.
+            if (!result.skippedFolders.empty() && result.status != TLibraryScanStatus::FolderMissing) {
+                QStringList names;
+                if (result.status == TLibraryScanStatus::Failed && !result.lastPath.empty())
+                    names << QString::fromStdWString(result.lastPath);
+                for (const TSkippedFolder& skipped : result.skippedFolders)
+                    names << QString::fromStdWString(skipped.path);
+                text = CxFormat(213, names.join(QLatin1Char('\n')));
+                information = true;
             }
             if (!text.isEmpty())
                 post([this, text, information] {

@@ -140,7 +140,7 @@ public:
     // after the last entry).
     bool Stopped() const { return mStopped; }
 
-    // False when the folder could not be opened.
+    // False when the folder could not be opened; errno tells why.
     bool Walk(const std::string& folder)
     {
         struct stat folderStatus;
@@ -180,8 +180,11 @@ public:
                 isRegular = S_ISREG(status.st_mode);
             }
             if (isFolder) {
-                if (mOptions.recurse)
-                    Walk(path);
+                if (mOptions.recurse && !Walk(path)) {
+                    const int error = errno;
+                    mResult.skippedFolders.push_back(
+                        {DisplayFileName(DecodeFileName(path)), ErrorText(error)});
+                }
                 continue;
             }
             const std::wstring widePath = DecodeFileName(path);

@@ -112,12 +112,22 @@ struct TLibraryScanOptions
     std::function<void(std::unique_ptr<TLibraryEntry> entry)> take;
 };
 
+// A subfolder the walk could not read; it went on with the rest.
+struct TSkippedFolder
+{
+    std::wstring path; // as shown to the user (DisplayFileName)
+    std::string error; // the system's reason
+};
+
 struct TLibraryScanResult
 {
     TLibraryScanStatus status = TLibraryScanStatus::Ok;
     std::size_t count = 0; // songs listed by this scan
     std::wstring lastPath; // the file being read when the walk failed; empty if none
     std::string error;     // what went wrong, for diagnostics
+    // In the order met. Their songs are missing from the list, whatever the
+    // status says about the rest of the walk.
+    std::vector<TSkippedFolder> skippedFolders;
 };
 
 // Walks the songs folder (and its subfolders when recursion is on) and lists
@@ -125,7 +135,8 @@ struct TLibraryScanResult
 // files and folders alike; every other file is read as a song, whatever its
 // extension. Within one folder entries are visited in byte order of their
 // names, so equal titles come out in the same order on every machine. A
-// folder reached again through a symbolic link is not walked twice.
+// folder reached again through a symbolic link is not walked twice. A
+// subfolder that cannot be read is recorded in the result and left out.
 //
 // Runs on any thread; it touches nothing but the library it is given and the
 // callbacks, which run on the scanning thread.

@@ -55,9 +55,11 @@ protected:
     // Runs the tool with its own per-user folder, so settings written by one
     // test are seen by the next run of the same test only. The locale is
     // pinned: the list order follows the collation of LC_ALL.
-    TRun Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") const
+    // `as` goes before the program (a command that runs it as another user).
+    TRun Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+             const std::string& as = {}) const
     {
-        std::string command = "LC_ALL=" + Quote(locale) +
+        std::string command = as + " LC_ALL=" + Quote(locale) +
                               " CANTABRIX_HOME=" + Quote((mFolder / "home").string()) + " " +
                               Quote(CX_CLI_PATH);
         for (const std::string& arg : args)
@@ -153,6 +155,35 @@ TEST_F(CliTest, ExportSongFilesWithOptions)
     EXPECT_EQ(lyrics.status, 0) << lyrics.err;
     EXPECT_EQ(ReadBytes(Out("lyrics.txt")), "\xEF\xBB\xBF"
                                             "Beta\r\nArtist: Bo\r\n\r\nThree four\r\n");
+}
+
+// A subfolder that cannot be read is named on standard error, everything
+// else is listed, and the status says the listing is incomplete.
+TEST_F(CliTest, ListNamesAnUnreadableSubfolderAndGoesOn)
+{
+    const fs::path songs = mFolder / "songs";
+    fs::create_directories(songs / "locked");
+    fs::create_directories(songs / "open");
+    std::ofstream(songs / "a.cho") << "{title: Alpha}\n";
+    std::ofstream(songs / "locked" / "b.cho") << "{title: Beta}\n";
+    std::ofstream(songs / "open" / "c.cho") << "{title: Gamma}\n";
+    fs::permissions(songs / "locked", fs::perms::none);
+    // Root reads folders of any mode: the tool runs as "nobody" then, which
+    // needs a home it may write to.
+    std::string as;
+    if (::geteuid() == 0) {
+        if (std::system("setpriv --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv to run the tool as another user";
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups env";
+        fs::permissions(mFolder / "home", fs::perms::all);
+    }
+    const TRun run = Run({"list", "--recurse", songs.string()}, "C.UTF-8", as);
+    fs::permissions(songs / "locked", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, "Alpha\t\t\t" + (songs / "a.cho").string() + "\nGamma\t\t\t" +
+                           (songs / "open" / "c.cho").string() + "\n");
+    EXPECT_EQ(run.err, "cantabrix: warning: cannot read the folder " + (songs / "locked").string() +
+                           ": Permission denied; its songs are not listed\n");
 }
 
 TEST_F(CliTest, ExitStatusAndMessages)

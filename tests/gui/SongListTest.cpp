@@ -15,9 +15,44 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <filesystem>
+
+#include <dirent.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 using namespace cxtest;
 
 namespace {
+
+// Root reads every folder whatever its mode. While this lives, the calling
+// thread, and every thread it starts, opens files as "nobody" instead (the
+// kernel drops the file capabilities with a non-zero file-system user). For
+// other users it changes nothing.
+class TFilesAsNobody
+{
+public:
+    TFilesAsNobody()
+    {
+        if (::geteuid() == 0) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+            mLowered = ::setfsuid(65534) == 65534;
+        }
+    }
+    ~TFilesAsNobody()
+    {
+        if (mLowered) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    TFilesAsNobody(const TFilesAsNobody&) = delete;
+    TFilesAsNobody& operator=(const TFilesAsNobody&) = delete;
+
+private:
+    bool mLowered = false;
+};
 
 class SongList : public TWindowFixture
 {
@@ -82,6 +117,46 @@ TEST_F(SongList, MissingFolderSays201AndListsNothing)
     ASSERT_EQ(prompts->asked.size(), 1u);
     EXPECT_EQ(prompts->asked[0].text, CxString(201));
     EXPECT_EQ(dlg->SongModel().rowCount(), 0);
+}
+
+// A subfolder that cannot be read is named in message 213; the songs
+// elsewhere are listed all the same.
+TEST_F(SongList, UnreadableSubfolderIsNamedAndTheRestListed)
+{
+    AddSong("a.txt", "Alpha");
+    AddSong("locked/b.txt", "Beta");
+    AddSong("open/c.txt", "Gamma");
+    Prefs().songsPathRecurse = true;
+    Open();
+    ASSERT_EQ(Column(0), (QStringList{"Alpha", "Beta", "Gamma"}));
+    ASSERT_TRUE(prompts->asked.empty()) << prompts->AskedTexts().join("\n").toStdString();
+
+    // Others may pass through the songs folder, but not into "locked".
+    namespace fs = std::filesystem;
+    const fs::path folder = songs.path().toStdString();
+    fs::permissions(folder,
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::permissions(folder / "locked", fs::perms::none);
+    {
+        const TFilesAsNobody nobody;
+        DIR* dir = ::opendir(SongPath("locked").toLocal8Bit().constData());
+        if (dir) {
+            ::closedir(dir);
+            fs::permissions(folder / "locked", fs::perms::owner_all);
+            GTEST_SKIP() << "this process reads folders of mode 000 and cannot give that up";
+        }
+        // The scan thread starts here and inherits the lowered rights.
+        QTest::keyClick(dlg.get(), Qt::Key_F5);
+        WaitForScan();
+    }
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+    EXPECT_EQ(Column(0), (QStringList{"Alpha", "Gamma"}));
+    EXPECT_EQ(CountLabel(), "Songs available (2):");
+    ASSERT_EQ(prompts->asked.size(), 1u) << prompts->AskedTexts().join("\n").toStdString();
+    EXPECT_EQ(prompts->asked[0].text.toStdString(), CxFormat(213, SongPath("locked")).toStdString());
+    EXPECT_EQ(prompts->asked[0].icon, TPromptIcon::Information);
 }
 
 TEST_F(SongList, ManySongsArriveInOrderAndCount)

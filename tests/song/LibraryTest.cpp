@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include "platform/Codepage.h"
@@ -25,6 +28,45 @@ std::string Numbered(const char* prefix, int number, const char* suffix)
     text += std::to_string(number);
     text += suffix;
     return text;
+}
+
+// Root reads every folder whatever its mode. While this lives, the calling
+// thread (and the threads it starts) opens files as "nobody" instead: the
+// kernel drops the file capabilities with a non-zero file-system user. For
+// other users it changes nothing, and a folder of mode 000 is refused anyway.
+class TFilesAsNobody
+{
+public:
+    TFilesAsNobody()
+    {
+        if (::geteuid() == 0) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+            mLowered = ::setfsuid(65534) == 65534;
+        }
+    }
+    ~TFilesAsNobody()
+    {
+        if (mLowered) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    TFilesAsNobody(const TFilesAsNobody&) = delete;
+    TFilesAsNobody& operator=(const TFilesAsNobody&) = delete;
+
+private:
+    bool mLowered = false;
+};
+
+// True when the folder cannot be opened for listing.
+bool FolderIsRefused(const std::filesystem::path& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return true;
+    ::closedir(dir);
+    return false;
 }
 
 class LibraryTest : public ::testing::Test
@@ -235,17 +277,53 @@ TEST_F(LibraryTest, FolderProblems)
 
 TEST_F(LibraryTest, UnreadableSongsFolder)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder, so none can be made unreadable";
     TSongLibrary library;
     std::filesystem::create_directory(mFolder / "locked");
     std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::none);
     mOptions.folder = TPath(DecodeUtf8((mFolder / "locked").string()));
-    const TLibraryScanResult result = ScanLibrary(mOptions, library);
+    TLibraryScanResult result;
+    {
+        const TFilesAsNobody nobody;
+        if (!FolderIsRefused(mFolder / "locked"))
+            GTEST_SKIP() << "this process reads folders of mode 000 and cannot give that up";
+        result = ScanLibrary(mOptions, library);
+    }
     std::filesystem::permissions(mFolder / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(result.status, TLibraryScanStatus::Unreadable);
     EXPECT_FALSE(result.error.empty());
     EXPECT_TRUE(library.Empty());
+}
+
+// A subfolder that cannot be read is named in the result with the reason;
+// the songs beside it and in the folders after it are listed.
+TEST_F(LibraryTest, UnreadableSubfolderIsReportedAndTheWalkGoesOn)
+{
+    Write("a.cho", "{title: Alpha}\n");
+    Write("b-locked/inside.cho", "{title: Hidden Inside}\n");
+    Write("c/deep.cho", "{title: Deep}\n");
+    Write("z.cho", "{title: Zulu}\n");
+    std::filesystem::permissions(mFolder / "b-locked", std::filesystem::perms::none);
+    mOptions.recurse = true;
+    TSongLibrary library;
+    TLibraryScanResult result;
+    {
+        const TFilesAsNobody nobody;
+        if (!FolderIsRefused(mFolder / "b-locked"))
+            GTEST_SKIP() << "this process reads folders of mode 000 and cannot give that up";
+        result = ScanLibrary(mOptions, library);
+    }
+    EXPECT_EQ(result.status, TLibraryScanStatus::Ok);
+    EXPECT_EQ(result.count, 3u);
+    EXPECT_EQ(Titles(library), (std::vector<std::wstring>{L"Alpha", L"Deep", L"Zulu"}));
+    ASSERT_EQ(result.skippedFolders.size(), 1u);
+    EXPECT_EQ(result.skippedFolders[0].path, DecodeUtf8((mFolder / "b-locked").string()));
+    EXPECT_EQ(result.skippedFolders[0].error, ErrorText(EACCES));
+
+    // Without recursion subfolders are not read, so none is skipped.
+    mOptions.recurse = false;
+    TSongLibrary flat;
+    const TFilesAsNobody nobody;
+    EXPECT_TRUE(ScanLibrary(mOptions, flat).skippedFolders.empty());
 }
 
 // The main window scans on a worker thread and stops it by raising the flag
