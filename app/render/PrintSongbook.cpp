@@ -12,13 +12,22 @@
 #include "platform/FileNames.h"
 #include "platform/Version.h"
 #include "render/MeasureCacheSurface.h"
+#include "render/PdfFinish.h"
 #include "render/QtSurface.h"
 #include "render/SongPrinter.h"
+#include "song/SongTitles.h"
 
 namespace {
 
 // Fine enough for the layout arithmetic, which works in whole device units.
 constexpr int kPdfResolution = 600;
+
+std::wstring DocumentTitle(const std::vector<TSongFile>& songs, const TPrintRequest& request)
+{
+    if (!request.documentTitle.empty() || songs.empty())
+        return request.documentTitle;
+    return songs.front().Title();
+}
 
 } // namespace
 
@@ -53,6 +62,8 @@ TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
         return result;
     }
     result.totalPages = printer.CountPages(&measured, &info);
+    for (const auto& entry : printer.Songs())
+        result.startPages.push_back(entry->startPage);
     if (request.fromPage > std::uint32_t(result.totalPages)) {
         printer.EndDocument(&measured, &info);
         result.error = "the songbook has only " + std::to_string(result.totalPages) +
@@ -63,6 +74,40 @@ TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
     printer.EndDocument(&measured, &info);
     result.ok = true;
     return result;
+}
+
+TPdfLabels SongbookPdfLabels(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
+                             const TPrintRequest& request, const std::vector<int>& startPages)
+{
+    TPdfLabels labels;
+    labels.title = DocumentTitle(songs, request);
+    if (songs.size() == 1)
+        labels.author = MakeArtistText(songs.front().Artists());
+    const std::wstring count = std::to_wstring(songs.size()) + (songs.size() == 1 ? L" song" : L" songs");
+    if (request.tableOfContentsOnly)
+        labels.subject = L"Table of contents of " + count;
+    else if (songs.size() == 1)
+        labels.subject = L"Song sheet";
+    else
+        labels.subject = L"Songbook of " + count;
+    // The contents alone hold no song's first page.
+    if (request.tableOfContentsOnly)
+        return labels;
+    // A page range prints its first page as the file's first.
+    const bool ranged = request.fromPage != 0 || request.toPage != 0;
+    const int first = request.fromPage > 0 ? int(request.fromPage) : 1;
+    for (std::size_t i = 0; i < songs.size() && i < startPages.size(); ++i) {
+        const int start = startPages[i];
+        if (start < first || (ranged && std::uint32_t(start) > request.toPage))
+            continue;
+        TPdfBookmark mark;
+        mark.title = songs[i].Title();
+        if (mark.title.empty())
+            mark.title = DisplayTitle(songs[i], prefs);
+        mark.page = start - first + 1;
+        labels.bookmarks.push_back(std::move(mark));
+    }
+    return labels;
 }
 
 QPageLayout::Orientation DefaultOrientation(const TCXPrefValues& prefs)
@@ -127,10 +172,7 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Cantabrix ") + QString::fromStdWString(VersionText()));
         // Viewers show the title instead of the file name.
-        std::wstring title = request.documentTitle;
-        if (title.empty() && !songs.empty())
-            title = songs.front().Title();
-        writer.setTitle(QString::fromStdWString(title));
+        writer.setTitle(QString::fromStdWString(DocumentTitle(songs, request)));
         writer.setPageLayout(QPageLayout(QPageSize(paper), DefaultOrientation(prefs), QMarginsF(0, 0, 0, 0)));
         result = PrintSongbook(songs, prefs, writer, request);
     }
@@ -138,8 +180,11 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         result.error = "cannot write " + utf8Path;
     if (!result.ok)
         return result;
-    const QByteArray& bytes = pdf.data();
-    if (!file.Write(std::string_view(bytes.constData(), std::size_t(bytes.size()))) || !file.Commit()) {
+    std::string bytes(pdf.data().constData(), std::size_t(pdf.data().size()));
+    pdf.close();
+    // A file the finishing step does not understand stays as Qt wrote it.
+    AddPdfLabels(bytes, SongbookPdfLabels(songs, prefs, request, result.startPages));
+    if (!file.Write(bytes) || !file.Commit()) {
         result.ok = false;
         result.deviceFailed = true;
         result.error = "cannot write " + utf8Path + ": " + ErrorText(file.Error());

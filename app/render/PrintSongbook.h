@@ -14,6 +14,7 @@
 #include <QPageSize>
 
 #include "prefs/CXPrefs.h"
+#include "render/PdfFinish.h"
 #include "song/SongFile.h"
 
 class QPaintDevice;
@@ -40,6 +41,8 @@ struct TPrintResult
     bool deviceFailed = false;
     // Pages of the whole songbook, as the counting pass found them.
     int totalPages = 0;
+    // The sheet on which each song begins (0: not laid out), in song order.
+    std::vector<int> startPages;
     // One line when ok is false.
     std::string error;
 };
@@ -53,6 +56,11 @@ TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
 // "DevMode Orientation" when the user chose one (1 portrait, 2 landscape);
 // otherwise landscape for two discrete cells per page and portrait for every
 // other layout.
+// The document information and bookmarks of a PDF file holding these pages
+// of the songs (startPages as PrintSongbook found them).
+TPdfLabels SongbookPdfLabels(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
+                             const TPrintRequest& request, const std::vector<int>& startPages);
+
 QPageLayout::Orientation DefaultOrientation(const TCXPrefValues& prefs);
 
 // The paper of the user's locale (LC_PAPER): US Letter where the locale
@@ -63,7 +71,9 @@ bool PaperFromName(std::string_view name, QPageSize::PageSizeId& paper);
 
 // Writes the songbook as a PDF file on the paper, in the orientation above,
 // without printer margins (the page margins are the settings'). The file is
-// complete when the function returns.
+// complete when the function returns. It carries a title, an author (the
+// artists of a single song), a subject and a bookmark for every song that
+// starts on one of its pages.
 TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
                       const std::string& utf8Path, QPageSize::PageSizeId paper,
                       const TPrintRequest& request = {});

@@ -1,0 +1,45 @@
+#pragma once
+
+// Finishing touches on a PDF file that Qt's PDF writer produced, done on the
+// bytes after the writer has finished: what the writer cannot express
+// (author, subject, bookmarks) and what it writes wastefully. No Qt here, so
+// the code is tested and fuzzed without a display.
+//
+// Every step either understands the file completely or leaves it exactly as
+// it was: a file written by another PDF producer, or damaged, is never
+// corrupted, only left unfinished.
+
+#include <string>
+#include <vector>
+
+// One bookmark: the text shown and the page it opens, counted from 1 over
+// the pages in the file.
+struct TPdfBookmark
+{
+    std::wstring title;
+    int page = 0;
+};
+
+// The document information and the outline. Empty texts leave what the
+// file has.
+struct TPdfLabels
+{
+    std::wstring title;
+    std::wstring author;
+    std::wstring subject;
+    std::vector<TPdfBookmark> bookmarks;
+};
+
+// Appends the labels as an incremental update (new document information,
+// a new catalogue with the outline, a cross-reference section pointing back
+// at the original one), so the bytes the writer produced stay untouched.
+// Font names that leave out the subset tag their descriptors carry get it,
+// so that viewers see the fonts are subsets. Returns false, with pdf
+// unchanged, when the file is not one this code understands.
+bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels);
+
+// A PDF text string for the text: a literal string where the text is
+// printable ASCII (parentheses and backslashes escaped), otherwise UTF-16BE
+// with its byte-order mark, written in hexadecimal.
+std::string PdfTextString(const std::wstring& text);
+
