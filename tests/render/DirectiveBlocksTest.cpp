@@ -9,6 +9,7 @@
 
 #include "PageFlowSupport.h"
 #include "render/PrintInfo.h"
+#include "render/core/FooterParser.h"
 
 using namespace PageTest;
 
@@ -124,4 +125,19 @@ TEST(DirectiveBlocks, RecalledChorusCutByThePageGoesOnWithoutRepeating)
     }
     expected.push_back("End");
     EXPECT_EQ(words, expected);
+}
+
+TEST(DirectiveBlocks, SongDataDirectivesPrintThroughFormatCodes)
+{
+    const TCXPrefValues prefs = PagePrefs();
+    TSongFolder folder;
+    const TSongFile song = folder.Song("sampler.cho", Sampler(), prefs);
+    TFooterParser parser(
+        L"%l%'album' (%'year'), %'tempo' bpm %'time'%r%'composer'/%'lyricist'/%'arranger' %'duration'",
+        Font(L"Arial", 80));
+    parser.SetSong(&song, &prefs);
+    std::wstring left, centre, right;
+    parser.Expand(left, centre, right);
+    EXPECT_EQ(left, L"Songs of Today (1999), 96 bpm 3/4");
+    EXPECT_EQ(right, L"A. Writer/B. Poet/C. Band 3:15");
 }
