@@ -43,3 +43,11 @@ bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels);
 // with its byte-order mark, written in hexadecimal.
 std::string PdfTextString(const std::wstring& text);
 
+// Rewrites the file smaller with the same pages: every object that the
+// document still reaches, the page contents compressed harder, stream
+// lengths in their dictionaries instead of objects of their own, and the
+// small objects (pages, fonts, bookmarks) packed into compressed object
+// streams with a cross-reference stream (PDF 1.5). Returns false, with pdf
+// unchanged, when the file is not one this code understands or the result
+// would not be smaller.
+bool CompactPdf(std::string& pdf);

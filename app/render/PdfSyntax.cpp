@@ -148,7 +148,8 @@ bool ParseAt(std::string_view data, std::size_t& pos, TValue& value, int depth)
                 TValue item;
                 if (!ParseAt(data, pos, item, depth + 1))
                     return false;
-                value.entries.emplace_back(std::move(key), std::move(item));
+                value.keys.push_back(std::move(key));
+                value.values.push_back(std::move(item));
             }
         }
         return ParseHexString(data, pos, value);
@@ -242,25 +243,21 @@ const TValue* TValue::Find(std::string_view key) const
 {
     if (kind != Kind::Dict)
         return nullptr;
-    for (const auto& [name, item] : entries)
-        if (name == key)
-            return &item;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key)
+            return &values[i];
     return nullptr;
 }
 
 void TValue::Set(std::string_view key, TValue value)
 {
-    for (auto& [name, item] : entries)
-        if (name == key) {
-            item = std::move(value);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) {
+            values[i] = std::move(value);
             return;
         }
-    entries.emplace_back(std::string(key), std::move(value));
-}
-
-void TValue::Erase(std::string_view key)
-{
-    std::erase_if(entries, [key](const auto& entry) { return entry.first == key; });
+    keys.emplace_back(key);
+    values.push_back(std::move(value));
 }
 
 bool TValue::Integer(long long& value) const
@@ -304,11 +301,11 @@ void Write(const TValue& value, std::string& out)
         break;
     case TValue::Kind::Dict:
         out += "<<";
-        for (const auto& [name, item] : value.entries) {
+        for (std::size_t i = 0; i < value.keys.size(); ++i) {
             out += '/';
-            out += name;
+            out += value.keys[i];
             out += ' ';
-            Write(item, out);
+            Write(value.values[i], out);
             out += '\n';
         }
         out += ">>";

@@ -34,7 +34,10 @@ struct TValue
     // whole token with its delimiters.
     std::string text;
     std::vector<TValue> items;
-    std::vector<std::pair<std::string, TValue>> entries;
+    // A dictionary's keys (without "/") and their values, in file order. Two
+    // lists because a pair would need the value type complete here.
+    std::vector<std::string> keys;
+    std::vector<TValue> values;
     std::uint32_t num = 0;
     std::uint32_t gen = 0;
 
@@ -48,7 +51,6 @@ struct TValue
     const TValue* Find(std::string_view key) const;
     // Replaces the entry or appends it.
     void Set(std::string_view key, TValue value);
-    void Erase(std::string_view key);
     // A whole number, or false.
     bool Integer(long long& value) const;
 };

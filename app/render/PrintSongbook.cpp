@@ -182,8 +182,9 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         return result;
     std::string bytes(pdf.data().constData(), std::size_t(pdf.data().size()));
     pdf.close();
-    // A file the finishing step does not understand stays as Qt wrote it.
+    // A file the finishing steps do not understand stays as Qt wrote it.
     AddPdfLabels(bytes, SongbookPdfLabels(songs, prefs, request, result.startPages));
+    CompactPdf(bytes);
     if (!file.Write(bytes) || !file.Commit()) {
         result.ok = false;
         result.deviceFailed = true;

@@ -73,7 +73,7 @@ bool PaperFromName(std::string_view name, QPageSize::PageSizeId& paper);
 // without printer margins (the page margins are the settings'). The file is
 // complete when the function returns. It carries a title, an author (the
 // artists of a single song), a subject and a bookmark for every song that
-// starts on one of its pages.
+// starts on one of its pages, and is stored compactly (PDF 1.5).
 TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
                       const std::string& utf8Path, QPageSize::PageSizeId paper,
                       const TPrintRequest& request = {});

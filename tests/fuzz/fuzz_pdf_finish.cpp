@@ -1,7 +1,8 @@
-// The finishing step reads whatever bytes the PDF writer left, and must
-// never crash on them nor damage them: a file it refuses comes back
-// unchanged, and a file it labels keeps every original byte, opens again
-// with the same pages and carries the outline asked for.
+// The finishing steps read whatever bytes the PDF writer left, and must
+// never crash on them nor damage them: a file they refuse comes back
+// unchanged, a file labelled keeps every original byte, opens again with
+// the same pages and carries the outline asked for, and a file compacted
+// comes out smaller in the compact form.
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     labels.author = L"A (B)";
     labels.subject = L"Songbook of 2 songs";
     labels.bookmarks = {{L"One", 1}, {L"Two\n(2)", 2}, {L"Nowhere", 0}};
+
+    std::string compact = original;
+    if (CompactPdf(compact)) {
+        if (!readable || compact.size() >= original.size() || compact.rfind("%PDF-1.5\n", 0) != 0)
+            std::abort();
+    } else if (compact != original) {
+        std::abort();
+    }
 
     std::string labelled = original;
     if (!AddPdfLabels(labelled, labels)) {

@@ -79,6 +79,39 @@ std::vector<std::pair<std::string, int>> Outline(const std::string& bytes)
     return marks;
 }
 
+bool HavePoppler()
+{
+    return std::system("command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null && "
+                       "command -v pdftohtml >/dev/null && command -v pdffonts >/dev/null") == 0;
+}
+
+// The outline as poppler reads it: (title, page number from 1).
+std::vector<std::pair<std::string, int>> PopplerOutline(const std::string& path)
+{
+    std::vector<std::pair<std::string, int>> marks;
+    const std::string xml = Shell("pdftohtml -xml -stdout -i -q '" + path + "'");
+    const std::string open = "<item page=\"";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const std::size_t quote = xml.find('"', at + open.size());
+        const std::size_t end = xml.find("</item>", quote);
+        if (quote == std::string::npos || end == std::string::npos)
+            break;
+        marks.emplace_back(xml.substr(quote + 2, end - quote - 2), std::atoi(xml.c_str() + at + open.size()));
+    }
+    return marks;
+}
+
+// One line of pdfinfo's report, without its label; "(none)" when missing.
+std::string PopplerInfo(const std::string& path, const std::string& key)
+{
+    const std::string info = "\n" + Shell("pdfinfo -enc UTF-8 '" + path + "'");
+    const std::size_t at = info.find("\n" + key + ":");
+    if (at == std::string::npos)
+        return "(none)";
+    const std::size_t value = info.find_first_not_of(' ', at + key.size() + 2);
+    return info.substr(value, info.find('\n', value) - value);
+}
+
 class PdfFinish : public ::testing::Test
 {
 protected:
@@ -226,6 +259,43 @@ TEST_F(PdfFinish, LabelsTwiceAndEmptyTextsKeepWhatIsThere)
     EXPECT_EQ(Outline(bytes), expected);
 }
 
+TEST_F(PdfFinish, CompactingKeepsPagesFontsAndLabels)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "the poppler tools are not installed";
+    const std::string qt = QtPdf();
+    std::string labelled = qt;
+    TPdfLabels labels;
+    labels.title = L"Caf\u00e9 (Live)";
+    labels.author = L"Ann";
+    labels.bookmarks = {{L"One", 1}, {L"Three", 3}};
+    ASSERT_TRUE(AddPdfLabels(labelled, labels));
+    std::string compact = labelled;
+    ASSERT_TRUE(CompactPdf(compact));
+    EXPECT_LT(compact.size(), qt.size());
+    EXPECT_EQ(compact.rfind("%PDF-1.5\n", 0), 0u);
+
+    const std::string before = Save("before.pdf", qt);
+    const std::string after = Save("after.pdf", compact);
+    EXPECT_EQ(Shell("pdfinfo '" + after + "' 2>&1 >/dev/null"), "");
+    EXPECT_EQ(PopplerInfo(after, "Title"), "Caf\xC3\xA9 (Live)");
+    EXPECT_EQ(PopplerInfo(after, "Author"), "Ann");
+    EXPECT_EQ(PopplerInfo(after, "Pages"), "3");
+    const std::vector<std::pair<std::string, int>> marks = {{"One", 1}, {"Three", 3}};
+    EXPECT_EQ(PopplerOutline(after), marks);
+    const std::string fonts = Shell("pdffonts '" + after + "'");
+    EXPECT_NE(fonts.find("+LiberationSerif"), std::string::npos) << fonts;
+    for (int page = 1; page <= 3; ++page) {
+        const std::string image = Image(before, page);
+        ASSERT_GT(image.size(), 1000u);
+        EXPECT_EQ(Image(after, page), image) << "page " << page;
+    }
+    // The compact form is final: it is not read again.
+    std::string again = compact;
+    EXPECT_FALSE(CompactPdf(again));
+    EXPECT_EQ(again, compact);
+}
+
 TEST(PdfTextString, EscapesOrEncodes)
 {
     const struct
@@ -284,14 +354,33 @@ TEST_F(PdfFinish, FilesItDoesNotUnderstandStayAsTheyAre)
         labels.bookmarks = {{L"One", 1}};
         EXPECT_FALSE(AddPdfLabels(bytes, labels));
         EXPECT_EQ(bytes, test.bytes);
+        EXPECT_FALSE(CompactPdf(bytes));
+        EXPECT_EQ(bytes, test.bytes);
     }
+    // Compacting reads every object, so a stream that runs past the end of
+    // the file stops it too.
+    std::string lengthPastEnd = qt;
+    const std::size_t length = lengthPastEnd.find("/Length ");
+    ASSERT_NE(length, std::string::npos);
+    const std::size_t reference = lengthPastEnd.find('R', length);
+    ASSERT_NE(reference, std::string::npos);
+    lengthPastEnd.replace(length, reference + 1 - length, "/Length 99999999");
+    const std::string kept = lengthPastEnd;
+    EXPECT_FALSE(CompactPdf(lengthPastEnd));
+    EXPECT_EQ(lengthPastEnd, kept);
 }
 
-// --- The songbook's file ---
+// --- The songbook's file, labelled and compacted ---
 
 class PdfSongbookLabels : public PdfFinish
 {
 protected:
+    void SetUp() override
+    {
+        PdfFinish::SetUp();
+        if (!HavePoppler())
+            GTEST_SKIP() << "the poppler tools are not installed";
+    }
     static std::vector<TSongFile> DemoSongs(const TCXPrefValues& prefs)
     {
         std::vector<TSongbookEntry> entries;
@@ -315,16 +404,7 @@ protected:
     {
         const std::string path = folder + "/book.pdf";
         result = WritePdf(songs, Prefs(), path, QPageSize::A4, request);
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::string Information(const std::string& bytes, const char* key)
-    {
-        pdf::TFile file;
-        pdf::TValue info;
-        if (!file.Open(bytes) || !file.Resolve(*file.Trailer().Find("Info"), info) || !info.Find(key))
-            return "(none)";
-        return info.Find(key)->text;
+        return path;
     }
 };
 
@@ -333,25 +413,24 @@ TEST_F(PdfSongbookLabels, OneBookmarkPerSongOnItsFirstPage)
     const std::vector<TSongFile> songs = DemoSongs(Prefs());
     ASSERT_EQ(songs.size(), 13u);
     TPrintResult result;
-    const std::string bytes = Export(songs, {}, result);
+    const std::string path = Export(songs, {}, result);
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(result.startPages.size(), songs.size());
 
     std::vector<std::pair<std::string, int>> expected;
     for (std::size_t i = 0; i < songs.size(); ++i)
-        expected.emplace_back(PdfTextString(songs[i].Title()), result.startPages[i]);
-    EXPECT_EQ(Outline(bytes), expected);
+        expected.emplace_back(EncodeUtf8(songs[i].Title()), result.startPages[i]);
+    EXPECT_EQ(PopplerOutline(path), expected);
     // The contents share the first page with the first song; later songs
     // start further on.
     EXPECT_EQ(result.startPages.front(), 1);
     EXPECT_GT(result.startPages.back(), 3);
-    EXPECT_EQ(Information(bytes, "Subject"), "(Songbook of 13 songs)");
-    EXPECT_EQ(Information(bytes, "Author"), "(none)");
-    EXPECT_EQ(Information(bytes, "Title"), "(Amazing Grace)");
+    EXPECT_EQ(PopplerInfo(path, "Subject"), "Songbook of 13 songs");
+    EXPECT_EQ(PopplerInfo(path, "Author"), "(none)");
+    EXPECT_EQ(PopplerInfo(path, "Title"), "Amazing Grace");
+    EXPECT_EQ(Shell("pdfinfo '" + path + "' 2>&1 >/dev/null"), "");
 
-    if (std::system("command -v pdftotext >/dev/null") != 0)
-        GTEST_SKIP() << "the poppler tools are not installed";
-    const std::string path = Save("check.pdf", bytes);
+    // Each bookmark's page begins with its song's title.
     for (std::size_t i = 0; i < songs.size(); ++i) {
         const std::string p = std::to_string(result.startPages[i]);
         const std::string text = Shell("pdftotext -enc UTF-8 -f " + p + " -l " + p + " '" + path + "' -");
@@ -372,33 +451,33 @@ TEST_F(PdfSongbookLabels, RangesSingleSongsAndContentsOnly)
     TPrintRequest range;
     range.fromPage = 2;
     range.toPage = 3;
-    range.documentTitle = L"Campfire (Vol. 2)";
+    range.documentTitle = L"Campfire (Vol. 2) \u00e0 la carte";
     const std::string ranged = Export(songs, range, result);
     ASSERT_TRUE(result.ok);
     std::vector<std::pair<std::string, int>> expected;
     for (std::size_t i = 0; i < songs.size(); ++i)
         if (starts[i] >= 2 && starts[i] <= 3)
-            expected.emplace_back(PdfTextString(songs[i].Title()), starts[i] - 1);
+            expected.emplace_back(EncodeUtf8(songs[i].Title()), starts[i] - 1);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(Outline(ranged), expected);
-    EXPECT_EQ(Information(ranged, "Title"), "(Campfire \\(Vol. 2\\))");
+    EXPECT_EQ(PopplerOutline(ranged), expected);
+    EXPECT_EQ(PopplerInfo(ranged, "Title"), "Campfire (Vol. 2) \xC3\xA0 la carte");
 
     // One song: its artists are the author.
     const std::vector<TSongFile> one(songs.begin(), songs.begin() + 1);
     const std::string single = Export(one, {}, result);
     ASSERT_TRUE(result.ok);
-    EXPECT_EQ(Information(single, "Author"), PdfTextString(ArtistText(one.front())));
-    EXPECT_NE(Information(single, "Author"), "()");
-    EXPECT_EQ(Information(single, "Subject"), "(Song sheet)");
-    EXPECT_EQ(Outline(single).size(), 1u);
+    ASSERT_FALSE(ArtistText(one.front()).empty());
+    EXPECT_EQ(PopplerInfo(single, "Author"), EncodeUtf8(ArtistText(one.front())));
+    EXPECT_EQ(PopplerInfo(single, "Subject"), "Song sheet");
+    EXPECT_EQ(PopplerOutline(single).size(), 1u);
 
     // The contents alone hold no song's first page.
     TPrintRequest contents;
     contents.tableOfContentsOnly = true;
     const std::string toc = Export(songs, contents, result);
     ASSERT_TRUE(result.ok);
-    EXPECT_TRUE(Outline(toc).empty());
-    EXPECT_EQ(Information(toc, "Subject"), "(Table of contents of 13 songs)");
+    EXPECT_TRUE(PopplerOutline(toc).empty());
+    EXPECT_EQ(PopplerInfo(toc, "Subject"), "Table of contents of 13 songs");
 }
 
 } // namespace
