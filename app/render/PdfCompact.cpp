@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,8 +118,23 @@ bool CompactPdf(std::string& pdf)
         object.value.Set("Length", TValue::MakeNumber(static_cast<long long>(data[num].size())));
     }
 
-    // What the document still reaches: lengths now written directly drop
-    // out.
+    // Qt gives every page resources and an annotation list of its own, most
+    // of them alike: pages whose lists are the same share one.
+    std::map<std::string, std::uint32_t> shared;
+    for (const std::uint32_t page : pages) {
+        TValue& dict = objects[page].value;
+        for (const char* key : {"Resources", "Annots"}) {
+            const TValue* ref = dict.Find(key);
+            if (!ref || ref->kind != TKind::Ref || !file.InUse(ref->num) || objects[ref->num].isStream)
+                continue;
+            const auto [it, added] = shared.emplace(pdf::Write(objects[ref->num].value), ref->num);
+            if (!added)
+                dict.Set(key, TValue::MakeRef(it->second));
+        }
+    }
+
+    // What the document still reaches: lengths now written directly and
+    // lists now shared drop out.
     std::vector<bool> reached(file.Size(), false);
     std::vector<std::uint32_t> pending;
     CollectRefs(trailer, pending);

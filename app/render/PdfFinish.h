@@ -45,7 +45,8 @@ std::string PdfTextString(const std::wstring& text);
 
 // Rewrites the file smaller with the same pages: every object that the
 // document still reaches, the page contents compressed harder, stream
-// lengths in their dictionaries instead of objects of their own, and the
+// lengths in their dictionaries instead of objects of their own, one copy
+// of page resources and annotation lists that pages have alike, and the
 // small objects (pages, fonts, bookmarks) packed into compressed object
 // streams with a cross-reference stream (PDF 1.5). Returns false, with pdf
 // unchanged, when the file is not one this code understands or the result
