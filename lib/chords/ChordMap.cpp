@@ -1,5 +1,8 @@
 #include "chords/ChordMap.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <mutex>
 
 namespace Cantabrix {
@@ -17,15 +20,115 @@ ChordMap& ChordMap::operator=(const ChordMap& other)
         return *this;
     std::scoped_lock guard(m_lock, other.m_lock);
     // Records handed out by this map must outlive the assignment.
-    for (TSide* side : {&m_sixString, &m_fourString}) {
-        for (auto& entry : side->live)
-            m_retired.push_back(entry.second);
-        for (auto& entry : side->displacedBuiltins)
-            m_retired.push_back(entry.second);
-    }
+    RetireAll();
     m_sixString = other.m_sixString;
     m_fourString = other.m_fourString;
     return *this;
+}
+
+ChordMap::~ChordMap() = default;
+
+// --- Readers and retired records ---
+
+ChordMap::TReader::TReader(const ChordMap& map) : m_map(&map)
+{
+    std::lock_guard<TCriticalSection> guard(map.m_lock);
+    m_epoch = ++map.m_epoch;
+    map.m_readers.insert(m_epoch);
+}
+
+ChordMap::TReader::TReader(const TReader& other) : m_map(other.m_map), m_epoch(other.m_epoch)
+{
+    if (m_map)
+        m_map->AddReader(m_epoch);
+}
+
+ChordMap::TReader::TReader(TReader&& other) noexcept : m_map(other.m_map), m_epoch(other.m_epoch)
+{
+    other.m_map = nullptr;
+}
+
+ChordMap::TReader& ChordMap::TReader::operator=(TReader other) noexcept
+{
+    std::swap(m_map, other.m_map);
+    std::swap(m_epoch, other.m_epoch);
+    return *this;
+}
+
+ChordMap::TReader::~TReader()
+{
+    if (m_map)
+        m_map->DropReader(m_epoch);
+}
+
+void ChordMap::AddReader(std::uint64_t epoch) const
+{
+    std::lock_guard<TCriticalSection> guard(m_lock);
+    m_readers.insert(epoch);
+}
+
+void ChordMap::DropReader(std::uint64_t epoch) const
+{
+    std::vector<TRetired> freed;
+    {
+        std::lock_guard<TCriticalSection> guard(m_lock);
+        m_readers.erase(m_readers.find(epoch));
+        freed = Reclaimable();
+    }
+    // The records die here, outside the lock.
+}
+
+std::vector<ChordMap::TRetired> ChordMap::Reclaimable() const
+{
+    // A reader that started after a record's retirement never saw it.
+    const std::uint64_t oldestReader =
+        m_readers.empty() ? std::numeric_limits<std::uint64_t>::max() : *m_readers.begin();
+    std::vector<TRetired> freed;
+    auto kept = std::stable_partition(m_retired.begin(), m_retired.end(),
+                                      [&](const TRetired& r) { return r.epoch >= oldestReader; });
+    std::move(kept, m_retired.end(), std::back_inserter(freed));
+    m_retired.erase(kept, m_retired.end());
+    return freed;
+}
+
+void ChordMap::Retire(TRecord record)
+{
+    m_retired.push_back({std::move(record), m_epoch});
+}
+
+void ChordMap::RetireAll()
+{
+    for (TSide* side : {&m_sixString, &m_fourString}) {
+        for (auto& entry : side->live)
+            Retire(entry.second);
+        for (auto& entry : side->displacedBuiltins)
+            Retire(entry.second);
+        side->live.clear();
+        side->displacedBuiltins.clear();
+    }
+}
+
+ChordMap::TRecord ChordMap::Revived(const TChordDef& def)
+{
+    auto it =
+        std::find_if(m_retired.begin(), m_retired.end(), [&](const TRetired& r) { return *r.record == def; });
+    if (it == m_retired.end())
+        return nullptr;
+    TRecord record = std::move(it->record);
+    m_retired.erase(it);
+    return record;
+}
+
+std::size_t ChordMap::RetiredCount() const
+{
+    std::lock_guard<TCriticalSection> guard(m_lock);
+    return m_retired.size();
+}
+
+std::size_t ChordMap::ReaderCount() const
+{
+    std::lock_guard<TCriticalSection> guard(m_lock);
+    return m_readers.size();
 }
 
 const TChordDef& ChordMap::Add(TChordDef def)
@@ -37,22 +140,23 @@ const TChordDef& ChordMap::Add(TChordDef def)
 const TChordDef& ChordMap::AddLocked(TChordDef def)
 {
     TSide& side = def.IsFourString() ? m_fourString : m_sixString;
-    auto record = std::make_shared<const TChordDef>(std::move(def));
-    auto it = side.live.find(
-        std::pair<std::wstring_view, std::wstring_view>(record->Name(), record->KeySignature()));
+    auto it = side.live.find(std::pair<std::wstring_view, std::wstring_view>(def.Name(), def.KeySignature()));
+    // A song defines its chords again on every walk; an identical definition
+    // keeps the stored record, so repeated walks do not pile up kept records.
+    if (it != side.live.end() && *it->second == def)
+        return *it->second;
+    TRecord record = Revived(def);
+    if (!record)
+        record = std::make_shared<const TChordDef>(std::move(def));
     if (it == side.live.end()) {
         side.live.emplace(TKey(record->Name(), record->KeySignature()), record);
         return *record;
     }
-    // A song defines its chords again on every walk; an identical definition
-    // keeps the stored record, so repeated walks do not pile up kept records.
-    if (*it->second == *record)
-        return *it->second;
     // The old record stays alive: someone may hold it.
     if (it->second->Source() == kSourceBuiltin && record->Source() != kSourceBuiltin)
         side.displacedBuiltins.emplace(it->first, it->second);
     else
-        m_retired.push_back(it->second);
+        Retire(it->second);
     it->second = record;
     return *record;
 }
@@ -145,12 +249,28 @@ std::vector<TChordDef> ChordMap::DefinitionsFourString() const
 
 void ChordMap::ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> defs)
 {
+    // The values each pair ends up with. An editor hands back the whole set
+    // every time; a definition it did not change keeps its record, so the key
+    // menu and running jobs go on pointing at the live one.
+    std::vector<TChordDef> users(defs.begin(), defs.end());
+    std::map<std::pair<std::wstring_view, std::wstring_view>, const TChordDef*, TChordKeyLess> finalValues;
+    for (TChordDef& user : users) {
+        user.SetSource(kSourceUser);
+        if (&side == (user.IsFourString() ? &m_fourString : &m_sixString))
+            finalValues.insert_or_assign({user.Name(), user.KeySignature()}, &user);
+    }
     for (auto it = side.live.begin(); it != side.live.end();) {
         if (!it->second->IsUserDefinition()) {
             ++it;
             continue;
         }
-        m_retired.push_back(it->second);
+        auto wanted = finalValues.find(
+            std::pair<std::wstring_view, std::wstring_view>(it->first.first, it->first.second));
+        if (wanted != finalValues.end() && *wanted->second == *it->second) {
+            ++it;
+            continue;
+        }
+        Retire(it->second);
         // A user definition that had replaced a built-in one gives it back;
         // otherwise the built-in chord would be undefined until the next start.
         auto displaced = side.displacedBuiltins.find(it->first);
@@ -162,11 +282,8 @@ void ChordMap::ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> 
             it = side.live.erase(it);
         }
     }
-    for (const TChordDef& def : defs) {
-        TChordDef user = def;
-        user.SetSource(kSourceUser);
+    for (TChordDef& user : users)
         AddLocked(std::move(user));
-    }
 }
 
 void ChordMap::ReplaceUserDefinitions(std::span<const TChordDef> defs)
@@ -184,14 +301,7 @@ void ChordMap::ReplaceUserDefinitionsFourString(std::span<const TChordDef> defs)
 void ChordMap::Clear()
 {
     std::lock_guard<TCriticalSection> guard(m_lock);
-    for (TSide* side : {&m_sixString, &m_fourString}) {
-        for (auto& entry : side->live)
-            m_retired.push_back(entry.second);
-        for (auto& entry : side->displacedBuiltins)
-            m_retired.push_back(entry.second);
-        side->live.clear();
-        side->displacedBuiltins.clear();
-    }
+    RetireAll();
 }
 
 std::size_t ChordMap::SixStringCount() const

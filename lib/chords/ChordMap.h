@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,12 +35,24 @@ struct TChordKeyLess
 // operation holds the map's lock.
 //
 // Lookups hand out plain pointers to stored definitions. A stored definition is
-// never changed and never freed while the map lives: Add of an existing pair
-// stores a new record in its place and ReplaceUserDefinitions takes records out
-// of the lookup, but both keep the old records alive until the map is
-// destroyed. So a pointer held by a song's used chords, the key menu or a
-// running output job stays valid whatever other threads do to the map. The
-// records so kept are few (one per replaced definition).
+// never changed: Add of an existing pair stores another record in its place,
+// and ReplaceUserDefinitions, Clear and assignment take records out of the
+// lookup. Such a retired record is not freed at once, since a song's used
+// chords, the key menu or a running output job may still point at it:
+//
+// - Whoever keeps definitions beyond a single call holds a TReader of the map
+//   for as long as it keeps them (an output visitor for its whole job). A
+//   record retired while a reader is alive stays until every reader that
+//   existed at its retirement has ended.
+// - A definition looked up without a reader stays valid at least until the
+//   next reader of the map ends.
+//
+// When the last reader that could hold a retired record ends, the record is
+// freed, so a window that stays open while the user edits his chords again and
+// again keeps only the records some job still uses. A definition added again
+// with the values of a retired record takes that record back instead of a new
+// one, so a map that no reader ever visits (a song's own map, walked again and
+// again) keeps at most one record per distinct definition.
 class ChordMap
 {
 public:
@@ -46,7 +60,26 @@ public:
     // Copies the lookup state; the copy shares the immutable records.
     ChordMap(const ChordMap& other);
     ChordMap& operator=(const ChordMap& other);
-    ~ChordMap() = default;
+    ~ChordMap();
+
+    // Keeps the definitions of one map valid while it lives (see above). Take
+    // it before the first lookup whose result is kept. A copy holds what the
+    // original holds. It must not outlive its map.
+    class TReader
+    {
+    public:
+        TReader() = default; // holds nothing
+        explicit TReader(const ChordMap& map);
+        TReader(const TReader& other);
+        TReader(TReader&& other) noexcept;
+        TReader& operator=(TReader other) noexcept;
+        ~TReader();
+
+    private:
+        friend class ChordMap;
+        const ChordMap* m_map = nullptr;
+        std::uint64_t m_epoch = 0;
+    };
 
     // Into the four-string map when strings 5 and 6 are both absent, else the
     // six-string map. An existing (name, key signature) entry takes the new
@@ -78,8 +111,12 @@ public:
     void ReplaceUserDefinitions(std::span<const TChordDef> defs);
     void ReplaceUserDefinitionsFourString(std::span<const TChordDef> defs);
 
-    // Takes every definition out of the lookup (records stay alive, see above).
+    // Takes every definition out of the lookup (records are retired, see above).
     void Clear();
+
+    // Retired records not yet freed, and readers alive; for tests and diagnostics.
+    std::size_t RetiredCount() const;
+    std::size_t ReaderCount() const;
 
     std::size_t SixStringCount() const;
     std::size_t FourStringCount() const;
@@ -102,13 +139,33 @@ private:
 
     static const TChordDef* FindIn(const TMap& map, std::wstring_view name, std::wstring_view keyName);
     static std::vector<TChordDef> UserDefinitionsIn(const TMap& map);
+    struct TRetired
+    {
+        TRecord record;
+        std::uint64_t epoch; // the map's epoch when it left the lookup
+    };
+
     const TChordDef& AddLocked(TChordDef def);
     void ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> defs);
+    void Retire(TRecord record);
+    void RetireAll();
+    TRecord Revived(const TChordDef& def);
+    // Records no reader can hold any more, taken out of m_retired; the caller
+    // destroys them after leaving the lock.
+    std::vector<TRetired> Reclaimable() const;
+    void AddReader(std::uint64_t epoch) const;
+    void DropReader(std::uint64_t epoch) const;
 
     mutable TCriticalSection m_lock;
     TSide m_sixString;
     TSide m_fourString;
-    std::vector<TRecord> m_retired;
+    // Mutable: a reader of a const map frees what it no longer holds.
+    mutable std::vector<TRetired> m_retired;
+    // Raised by every reader's start, so that a record retired at epoch E may
+    // be held only by readers that started at or before E.
+    mutable std::uint64_t m_epoch = 0;
+    // The epoch at which each live reader started.
+    mutable std::multiset<std::uint64_t> m_readers;
 };
 
 } // namespace Cantabrix

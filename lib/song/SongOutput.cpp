@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "chords/CXChords.h"
 #include "platform/Codepage.h"
 
 bool TChordDefLess::operator()(const Cantabrix::TChordDef* a, const Cantabrix::TChordDef* b) const
@@ -39,7 +40,8 @@ TSongOutput::TSongOutput(const TCXPrefValues& prefs)
     : songsPerPage(prefs.songsPerPage), marginTop(prefs.marginTopInches),
       marginBottom(prefs.marginBottomInches), marginLeft(prefs.marginLeftInches),
       marginRight(prefs.marginRightInches), printTableOfContents(prefs.printTableOfContents),
-      doReMi(prefs.doReMi), mOwnPrefs(prefs), mPrefs(&*mOwnPrefs)
+      doReMi(prefs.doReMi), mOwnPrefs(prefs), mPrefs(&*mOwnPrefs),
+      mChordReader(Cantabrix::TCXChords::Instance())
 {
 }
 
@@ -47,7 +49,7 @@ TSongOutput::TSongOutput(const TCXPrefValues& prefs, TBorrowedPrefs)
     : songsPerPage(prefs.songsPerPage), marginTop(prefs.marginTopInches),
       marginBottom(prefs.marginBottomInches), marginLeft(prefs.marginLeftInches),
       marginRight(prefs.marginRightInches), printTableOfContents(prefs.printTableOfContents),
-      doReMi(prefs.doReMi), mPrefs(&prefs)
+      doReMi(prefs.doReMi), mPrefs(&prefs), mChordReader(Cantabrix::TCXChords::Instance())
 {
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "chords/ChordMap.h"
 #include "prefs/CXPrefs.h"
 #include "song/ChordSet.h"
 #include "song/SongFile.h"
@@ -51,6 +52,9 @@ public:
 // Every output takes a snapshot of the settings when it is constructed and
 // reads only that snapshot, so a job sees the settings of the moment it
 // started. Text arguments are NUL-terminated and valid only during the call.
+// Definitions passed to Chord, Key and ChordGrids stay valid as long as the
+// output lives, even when the user's chords are replaced meanwhile: every
+// output reads the chord table through a reader of its own.
 //
 // The virtual operations are declared in the order of the visitor table.
 class TSongOutput
@@ -158,4 +162,5 @@ public:
 private:
     const std::optional<const TCXPrefValues> mOwnPrefs;
     const TCXPrefValues* const mPrefs;
+    const Cantabrix::ChordMap::TReader mChordReader;
 };

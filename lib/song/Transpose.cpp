@@ -167,6 +167,7 @@ TChordSet ChordTableEntries(const std::wstring& names)
 TTransposeKeySets TransposeKeySets(const std::wstring& keysTranspose)
 {
     TTransposeKeySets sets;
+    sets.reader = Cantabrix::ChordMap::TReader(Cantabrix::TCXChords::Instance());
     for (const Cantabrix::TChordDef* def : ChordTableEntries(keysTranspose))
         (def->IsMajor() ? sets.major : sets.minor).insert(def);
     return sets;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chords/ChordDef.h"
+#include "chords/ChordMap.h"
 #include "song/ChordSet.h"
 
 class TCXPrefValues;
@@ -18,11 +19,14 @@ void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target);
 
 // The keys offered by the "To Key" menu: the guitar entries of the chord
 // table named by the space-separated list ("Keys Transpose"), split by their
-// major flag. Names the table lacks are dropped.
+// major flag. Names the table lacks are dropped. The sets keep the table's
+// definitions valid while they live, also when the user's chords that were
+// among them are replaced meanwhile.
 struct TTransposeKeySets
 {
     TChordSet major;
     TChordSet minor;
+    Cantabrix::ChordMap::TReader reader;
 };
 TTransposeKeySets TransposeKeySets(const std::wstring& keysTranspose);
 

@@ -113,6 +113,60 @@ TEST(ChordConcurrency, TransposeAndLookupWhileUserDefinitionsAreReplaced)
     EXPECT_EQ(map.UserDefinitions().size(), 8u);
 }
 
+TEST(ChordConcurrency, WalksKeepTheirDefinitionsWhileTheUserSetIsReplaced)
+{
+    // Output jobs walk songs on their own threads while the user confirms the
+    // chords editor again and again; every confirm brings new fingerings.
+    ChordMap map;
+    for (const wchar_t* name : {L"A", L"C", L"D", L"G"})
+        map.AddIfAbsent(TChordDef(name, TFrets{x, 0, 2, 2, 2, 0}, 1, kSourceBuiltin));
+    auto editorSet = [](int generation) {
+        std::vector<TChordDef> defs;
+        for (const wchar_t* name : {L"C", L"U1", L"U2", L"U3"}) {
+            TChordDef def(name, TFrets{x, 3, 2, 0, 1, 0}, 1, kSourceUser, std::uint8_t(generation));
+            def.SetFinger(0, std::uint8_t(generation % 5));
+            defs.push_back(def);
+        }
+        return defs;
+    };
+    map.ReplaceUserDefinitions(editorSet(0));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> broken{0};
+    auto job = [&] {
+        while (!stop.load()) {
+            const ChordMap::TReader walk(map);
+            std::vector<const TChordDef*> held;
+            for (int pass = 0; pass < 20; ++pass)
+                for (const wchar_t* name : {L"A", L"C", L"U1", L"U2", L"U3"})
+                    if (const TChordDef* def = map.Find(name))
+                        held.push_back(def);
+            // At the end of the song the grids are drawn from what was found.
+            for (const TChordDef* def : held)
+                if (def->DefinitionText().rfind(L"{define: " + def->Name() + L" base-fret 1 frets x ", 0) !=
+                    0)
+                    ++broken;
+        }
+    };
+    std::vector<std::thread> jobs;
+    for (int i = 0; i < 3; ++i)
+        jobs.emplace_back(job);
+    for (int generation = 1; generation <= 300; ++generation)
+        map.ReplaceUserDefinitions(editorSet(generation));
+    stop.store(true);
+    for (std::thread& t : jobs)
+        t.join();
+
+    EXPECT_EQ(broken.load(), 0);
+    // Once the last walk has ended (here the next one), nothing retired is kept.
+    {
+        const ChordMap::TReader next(map);
+    }
+    EXPECT_EQ(map.RetiredCount(), 0u);
+    EXPECT_EQ(map.ReaderCount(), 0u);
+    EXPECT_EQ(map.Find(L"U1")->Flag(), 300 % 256);
+}
+
 TEST(ChordConcurrency, LazyTextsOfOneSharedRecord)
 {
     // Several threads ask a fresh stored record for its texts at the same moment.

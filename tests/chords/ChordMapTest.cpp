@@ -1,6 +1,7 @@
 // Lookup rules of a chord map and the lifetime of the definitions it hands out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "chords/ChordMap.h"
@@ -163,6 +164,91 @@ TEST_F(ChordMapTest, CopiesAreIndependent)
     map.Clear();
     EXPECT_EQ(map.Find(L"Am"), nullptr);
     EXPECT_EQ(held->Frets(), (TFrets{x, 0, 2, 2, 1, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// The user's set as the chords editor hands it back; `variant` changes every
+// fingering, so that each variant is a set of new definitions.
+std::vector<TChordDef> EditorSet(std::uint8_t variant)
+{
+    std::vector<TChordDef> defs;
+    for (const wchar_t* name : {L"C", L"Dsus2", L"E7sus", L"Fadd9"})
+        defs.push_back(Def(name, {x, 3, 2, 0, 1, variant}, kSourceUser));
+    defs.push_back(Def(L"G", {3, 2, 0, 0, 0, variant}, kSourceUser, L"G"));
+    return defs;
+}
+
+TEST_F(ChordMapTest, RetiredDefinitionsAreFreedOnceNoReaderHoldsThem)
+{
+    map.ReplaceUserDefinitions(EditorSet(0));
+    // Confirming the editor without a change keeps every record.
+    const TChordDef* userC = map.Find(L"C");
+    map.ReplaceUserDefinitions(EditorSet(0));
+    EXPECT_EQ(map.Find(L"C"), userC);
+    EXPECT_EQ(map.RetiredCount(), 0u);
+
+    // A walk in progress keeps what it looked up, however often the set changes.
+    std::optional<ChordMap::TReader> walk(std::in_place, map);
+    const TChordDef* heldC = map.Find(L"C");
+    const TChordDef* heldG = map.Find(L"G", L"G");
+    for (int round = 1; round <= 50; ++round) {
+        map.ReplaceUserDefinitions(EditorSet(std::uint8_t(round % 13)));
+        // A shorter walk that started later ends: it never saw the held records.
+        ChordMap::TReader later(map);
+        EXPECT_NE(map.Find(L"C"), nullptr);
+    }
+    EXPECT_EQ(heldC->Frets(), (TFrets{x, 3, 2, 0, 1, 0}));
+    EXPECT_EQ(heldG->DefinitionText(), L"{define: G base-fret 1 frets 3 2 0 0 0 0 key G}");
+    // Records retired while the walk runs are kept, each value once at most.
+    EXPECT_GT(map.RetiredCount(), 0u);
+    EXPECT_LE(map.RetiredCount(), 13u * 5u);
+
+    walk.reset();
+    EXPECT_EQ(map.RetiredCount(), 0u);
+    EXPECT_EQ(map.ReaderCount(), 0u);
+    // The user's C of the last round is live; the built-ins never left.
+    EXPECT_EQ(map.Find(L"C")->Frets(), (TFrets{x, 3, 2, 0, 1, 50 % 13}));
+    EXPECT_EQ(map.Find(L"Cm")->Source(), kSourceBuiltin);
+}
+
+TEST_F(ChordMapTest, CopiedAndMovedReadersHoldTheSameDefinitions)
+{
+    const TChordDef* held = nullptr;
+    std::optional<ChordMap::TReader> copy;
+    {
+        ChordMap::TReader original(map);
+        held = map.Find(L"Am");
+        map.Clear();
+        copy.emplace(original);
+        ChordMap::TReader moved(std::move(original));
+        EXPECT_EQ(map.ReaderCount(), 2u);
+    }
+    // The copy still holds what the original held.
+    EXPECT_EQ(held->Frets(), (TFrets{x, 0, 2, 2, 1, 0}));
+    EXPECT_EQ(map.RetiredCount(), 5u);
+    copy.reset();
+    EXPECT_EQ(map.RetiredCount(), 0u);
+
+    ChordMap::TReader none; // holds nothing, frees nothing
+    EXPECT_EQ(map.ReaderCount(), 0u);
+}
+
+TEST_F(ChordMapTest, AMapNoReaderVisitsKeepsOneRecordPerDistinctDefinition)
+{
+    // A song that defines C twice with different fingerings, walked again and
+    // again: its own map sees the same two definitions on every walk.
+    ChordMap song;
+    const TChordDef* first = &song.Add(Def(L"C", {x, 3, 2, 0, 1, 0}, kSourceSong));
+    const TChordDef* second = &song.Add(Def(L"C", {x, 3, 5, 5, 5, 3}, kSourceSong));
+    for (int walk = 0; walk < 100; ++walk) {
+        EXPECT_EQ(&song.Add(Def(L"C", {x, 3, 2, 0, 1, 0}, kSourceSong)), first);
+        EXPECT_EQ(&song.Add(Def(L"C", {x, 3, 5, 5, 5, 3}, kSourceSong)), second);
+    }
+    EXPECT_EQ(song.RetiredCount(), 1u);
+    EXPECT_EQ(first->Frets(), (TFrets{x, 3, 2, 0, 1, 0}));
 }
 
 } // namespace
