@@ -1,18 +1,34 @@
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "cli/Cli.h"
 #include "cli/SongsFolder.h"
+#include "platform/Codepage.h"
 #include "platform/FileNames.h"
 
 namespace {
 
 // Tabs and line breaks inside a field would break the columns of the listing.
-std::wstring Field(std::wstring text)
+std::wstring Field(std::wstring_view text)
 {
-    for (wchar_t& c : text)
+    std::wstring field(text);
+    for (wchar_t& c : field)
         if (c == L'\t' || c == L'\n' || c == L'\r')
             c = L' ';
-    return text;
+    return field;
+}
+
+// Appends the field as UTF-8. Plain ASCII, which most titles are, is copied
+// byte by byte instead of through a converted copy of its own.
+void AppendField(std::string& out, std::wstring_view text)
+{
+    for (const wchar_t c : text)
+        if (static_cast<unsigned long>(c) >= 0x80 || c == L'\t' || c == L'\n' || c == L'\r') {
+            out += EncodeUtf8(Field(text));
+            return;
+        }
+    out.append(text.begin(), text.end());
 }
 
 } // namespace
@@ -43,10 +59,25 @@ int RunList(TArgs& args)
     bool skippedFolders = false;
     if (const int status = ScanSongsFolder(folder, prefs, library, &skippedFolders); status != kExitOk)
         return status;
+    // One write per block of lines, not per line.
+    std::string out;
+    constexpr std::size_t kBlock = 64 * 1024;
+    out.reserve(kBlock + 1024);
     for (std::size_t i = 0; i < library.Size(); ++i) {
         const TLibraryEntry& entry = library[i];
-        PrintLine(Field(entry.displayTitle) + L"\t" + Field(entry.keyText) + L"\t" + Field(entry.artistText) +
-                  L"\t" + Field(DisplayFileName(entry.song.Path().Text())));
+        AppendField(out, entry.displayTitle);
+        out += '\t';
+        AppendField(out, entry.keyText);
+        out += '\t';
+        AppendField(out, entry.artistText);
+        out += '\t';
+        AppendField(out, DisplayFileName(entry.song.Path().Text()));
+        out += '\n';
+        if (out.size() >= kBlock) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
     }
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return skippedFolders ? kExitIncomplete : kExitOk;
 }

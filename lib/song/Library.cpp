@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Codepage.h"
 #include "platform/Collate.h"
@@ -124,6 +130,200 @@ void TSongLibrary::Sort(TLibraryColumn column, bool descending)
 
 namespace {
 
+// Closes a file descriptor when it goes out of scope.
+class TFd
+{
+public:
+    explicit TFd(int fd) : mFd(fd) {}
+    ~TFd()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return mFd; }
+    void Reset(int fd = -1)
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = fd;
+    }
+
+private:
+    int mFd;
+};
+
+// A run of files that follow one another in a folder, read as songs by the
+// scanning thread and, when there is one, a second reading thread. Each file
+// has its own slot, so the songs can be handed on in the order of the run
+// whichever thread read them.
+class TFileRun
+{
+public:
+    TFileRun(const std::wstring& prefix, const TCXPrefValues& prefs, const std::atomic<bool>* abort)
+        : mPrefix(prefix), mPrefs(prefs), mAbort(abort)
+    {
+    }
+
+    void Add(std::string name, bool regular) { mFiles.push_back({std::move(name), regular}); }
+    std::size_t Size() const { return mFiles.size(); }
+    bool Empty() const { return mFiles.empty(); }
+
+    // Prepares the slots; no thread may work on the run before. The files
+    // are opened relative to the open folder, or by their paths when it is -1.
+    void Open(int folder)
+    {
+        mFolder = folder;
+        mSlots = std::make_unique<TSlot[]>(mFiles.size());
+        mNext.store(0, std::memory_order_relaxed);
+    }
+
+    // Reads files of the run until none is left (or the scan is stopped).
+    // Returns after one file when `once` is set.
+    void Work(bool once = false)
+    {
+        for (;;) {
+            if (mAbort && mAbort->load(std::memory_order_relaxed)) {
+                mNext.store(mFiles.size(), std::memory_order_relaxed);
+                return;
+            }
+            const std::size_t index = mNext.fetch_add(1, std::memory_order_relaxed);
+            if (index >= mFiles.size())
+                return;
+            Read(index);
+            if (once)
+                return;
+        }
+    }
+    bool Exhausted() const { return mNext.load(std::memory_order_relaxed) >= mFiles.size(); }
+    bool Done(std::size_t index) const { return mSlots[index].done.load(std::memory_order_acquire); }
+
+    // The song of a file that was read, null when the file has no title.
+    // Rethrows what went wrong while reading it.
+    std::unique_ptr<TLibraryEntry> Take(std::size_t index)
+    {
+        TSlot& slot = mSlots[index];
+        if (slot.error)
+            std::rethrow_exception(slot.error);
+        return std::move(slot.entry);
+    }
+    std::wstring Path(std::size_t index) const { return mPrefix + DecodeFileName(mFiles[index].name); }
+
+    void Clear()
+    {
+        mFiles.clear();
+        mSlots.reset();
+    }
+
+private:
+    struct TFile
+    {
+        std::string name;
+        bool regular;
+    };
+    struct TSlot
+    {
+        std::unique_ptr<TLibraryEntry> entry;
+        std::exception_ptr error;
+        std::atomic<bool> done{false};
+    };
+
+    void Read(std::size_t index)
+    {
+        TSlot& slot = mSlots[index];
+        const TFile& file = mFiles[index];
+        try {
+            // Anything but a regular file (a pipe, a device) is left to the
+            // song's own checks, which never open it.
+            auto entry = file.regular ? std::make_unique<TLibraryEntry>(
+                                            TPath(Path(index)), mPrefs,
+                                            TSongFile::TListedRegularFile{mFolder, file.name.c_str()})
+                                      : std::make_unique<TLibraryEntry>(TPath(Path(index)), mPrefs);
+            if (!entry->song.Title().empty()) {
+                entry->MakeTexts(mPrefs);
+                slot.entry = std::move(entry);
+            }
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+        slot.done.store(true, std::memory_order_release);
+    }
+
+    int mFolder = -1;
+    const std::wstring& mPrefix;
+    const TCXPrefValues& mPrefs;
+    const std::atomic<bool>* mAbort;
+    std::vector<TFile> mFiles;
+    std::unique_ptr<TSlot[]> mSlots;
+    std::atomic<std::size_t> mNext{0};
+};
+
+// The second reading thread: it joins the scanning thread on each run long
+// enough to be shared, and waits in between.
+class TSecondReader
+{
+public:
+    TSecondReader() : mThread([this] { Loop(); }) {}
+    ~TSecondReader()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mQuit = true;
+        }
+        mWake.notify_one();
+        mThread.join();
+    }
+    TSecondReader(const TSecondReader&) = delete;
+    TSecondReader& operator=(const TSecondReader&) = delete;
+
+    // Starts working on the run; returns at once.
+    void Join(TFileRun& run)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mRun = &run;
+            mBusy = true;
+        }
+        mWake.notify_one();
+    }
+    // Waits until this thread no longer touches the run it joined.
+    void Leave()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mIdle.wait(lock, [this] { return !mBusy; });
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mWake.wait(lock, [this] { return mQuit || mRun; });
+            if (mQuit)
+                return;
+            TFileRun* run = std::exchange(mRun, nullptr);
+            lock.unlock();
+            run->Work();
+            lock.lock();
+            mBusy = false;
+            mIdle.notify_one();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mIdle;
+    TFileRun* mRun = nullptr;
+    bool mBusy = false;
+    bool mQuit = false;
+    std::thread mThread;
+};
+
+// Runs shorter than this are read by the scanning thread alone: waking the
+// second thread would cost more than it saves.
+constexpr std::size_t kSharedRunSize = 8;
+
 class TScanner
 {
 public:
@@ -143,8 +343,13 @@ public:
     // False when the folder could not be opened; errno tells why.
     bool Walk(const std::string& folder)
     {
+        // Opened once: its files are opened relative to it, and the status
+        // comes from the open folder.
+        TFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        if (folderFd.Get() < 0)
+            return false;
         struct stat folderStatus;
-        if (::stat(folder.c_str(), &folderStatus) != 0)
+        if (::fstat(folderFd.Get(), &folderStatus) != 0)
             return false;
         // A symbolic link can lead back into a folder already being walked.
         if (!mVisited.insert({folderStatus.st_dev, folderStatus.st_ino}).second)
@@ -153,9 +358,16 @@ public:
         // Names with the kind the folder reports, when it reports one.
         std::vector<std::pair<std::string, unsigned char>> names;
         {
-            DIR* dir = ::opendir(folder.c_str());
-            if (!dir)
+            const int listing = ::dup(folderFd.Get());
+            if (listing < 0)
                 return false;
+            DIR* dir = ::fdopendir(listing);
+            if (!dir) {
+                const int error = errno;
+                ::close(listing);
+                errno = error;
+                return false;
+            }
             while (const dirent* entry = ::readdir(dir))
                 if (entry->d_name[0] != '.')
                     names.emplace_back(entry->d_name, entry->d_type);
@@ -163,65 +375,140 @@ public:
         }
         std::sort(names.begin(), names.end());
 
-        for (const auto& [name, type] : names) {
-            if (mStopped || Aborted()) {
-                mStopped = true;
+        const std::wstring prefix = DecodeFileName(folder) + L"/";
+        TFileRun run(prefix, *mOptions.prefs, mOptions.abort);
+        for (auto& [name, type] : names) {
+            if (mStopped)
                 break;
-            }
-            const std::string path = folder + "/" + name;
             bool isFolder = type == DT_DIR;
             bool isRegular = type == DT_REG;
             if (type != DT_REG && type != DT_DIR) {
                 // Unknown kind or a symbolic link: ask for the attributes.
                 struct stat status;
-                if (::stat(path.c_str(), &status) != 0)
+                const int found = folderFd.Get() >= 0 ? ::fstatat(folderFd.Get(), name.c_str(), &status, 0)
+                                                      : ::stat((folder + "/" + name).c_str(), &status);
+                if (found != 0)
                     continue;
                 isFolder = S_ISDIR(status.st_mode);
                 isRegular = S_ISREG(status.st_mode);
             }
-            if (isFolder) {
-                if (mOptions.recurse && !Walk(path)) {
-                    const int error = errno;
-                    mResult.skippedFolders.push_back(
-                        {DisplayFileName(DecodeFileName(path)), ErrorText(error)});
-                }
+            if (!isFolder) {
+                run.Add(std::move(name), isRegular);
                 continue;
             }
-            const std::wstring widePath = DecodeFileName(path);
-            mResult.lastPath = widePath;
-            // Anything else (a pipe, a device) is left to the song's own
-            // checks, which never open it.
-            auto entry = isRegular ? std::make_unique<TLibraryEntry>(TPath(widePath), *mOptions.prefs,
-                                                                     TSongFile::TListedRegularFile{})
-                                   : std::make_unique<TLibraryEntry>(TPath(widePath), *mOptions.prefs);
-            if (entry->song.Title().empty())
+            // The files before the folder come first.
+            ReadRun(run, folderFd.Get());
+            if (mStopped || !mOptions.recurse)
                 continue;
-            entry->MakeTexts(*mOptions.prefs);
-            ++mResult.count;
-            if (mOptions.take) {
-                mOptions.take(std::move(entry));
-            } else if (mOptions.added) {
-                const std::size_t index = mLibrary.Insert(std::move(entry));
-                mOptions.added(mLibrary[index], index);
-            } else {
-                // Nobody watches the list grow: order it once at the end.
-                mPending.push_back(std::move(entry));
+            if (Aborted()) {
+                mStopped = true;
+                break;
             }
-            if (mResult.count % 10 == 0 && mOptions.progress)
-                mOptions.progress(mResult.count);
+            const std::string path = folder + "/" + name;
+            // Only the folders being read stay open, however deep the tree.
+            folderFd.Reset();
+            if (!Walk(path)) {
+                const int error = errno;
+                mResult.skippedFolders.push_back({DisplayFileName(DecodeFileName(path)), ErrorText(error)});
+            }
+            // Should it be gone now, the files after it are looked up by path.
+            folderFd.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
         }
+        ReadRun(run, folderFd.Get());
         if (mOptions.progress)
             mOptions.progress(mResult.count);
         return true;
     }
 
 private:
+    // Reads the run's files and hands their songs on in the run's order.
+    void ReadRun(TFileRun& run, int folder)
+    {
+        if (run.Empty() || mStopped) {
+            run.Clear();
+            return;
+        }
+        run.Open(folder);
+        const bool shared = run.Size() >= kSharedRunSize && SecondReader();
+        if (shared)
+            mSecond->Join(run);
+        std::size_t next = 0;
+        std::exception_ptr failure;
+        std::size_t failedAt = 0;
+        auto handOn = [&](bool all) {
+            while (next < run.Size() && !failure && !mStopped && (all || run.Done(next))) {
+                if (Aborted()) {
+                    mStopped = true;
+                    break;
+                }
+                try {
+                    std::unique_ptr<TLibraryEntry> entry = run.Take(next);
+                    if (entry)
+                        Add(std::move(entry));
+                } catch (...) {
+                    failure = std::current_exception();
+                    failedAt = next;
+                }
+                ++next;
+            }
+        };
+        while (!run.Exhausted() && !failure && !mStopped) {
+            run.Work(true);
+            handOn(false);
+        }
+        if (shared)
+            mSecond->Leave();
+        if (!failure && !mStopped)
+            handOn(true);
+        if (failure) {
+            mResult.lastPath = run.Path(failedAt);
+            run.Clear();
+            std::rethrow_exception(failure);
+        }
+        run.Clear();
+    }
+
+    void Add(std::unique_ptr<TLibraryEntry> entry)
+    {
+        ++mResult.count;
+        if (mOptions.take) {
+            mOptions.take(std::move(entry));
+        } else if (mOptions.added) {
+            const std::size_t index = mLibrary.Insert(std::move(entry));
+            mOptions.added(mLibrary[index], index);
+        } else {
+            // Nobody watches the list grow: order it once at the end.
+            mPending.push_back(std::move(entry));
+        }
+        if (mResult.count % 10 == 0 && mOptions.progress)
+            mOptions.progress(mResult.count);
+    }
+
+    // The second reading thread, started when the first long run comes, on
+    // a machine with more than one processor. Null when there is none.
+    TSecondReader* SecondReader()
+    {
+        if (!mSecond && !mNoSecond) {
+            mNoSecond = std::thread::hardware_concurrency() < 2;
+            if (!mNoSecond) {
+                try {
+                    mSecond = std::make_unique<TSecondReader>();
+                } catch (const std::system_error&) {
+                    mNoSecond = true; // no thread to be had: read alone
+                }
+            }
+        }
+        return mSecond.get();
+    }
+
     const TLibraryScanOptions& mOptions;
     TSongLibrary& mLibrary;
     TLibraryScanResult& mResult;
     std::set<std::pair<dev_t, ino_t>> mVisited;
     bool mStopped = false;
     std::vector<std::unique_ptr<TLibraryEntry>> mPending;
+    std::unique_ptr<TSecondReader> mSecond;
+    bool mNoSecond = false;
 };
 
 } // namespace

@@ -14,12 +14,13 @@ TSongFile::TSongFile(TPath path) : TSongFile(std::move(path), TSingleton<TCXPref
 
 TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs) : mPath(std::move(path))
 {
-    Gather(prefs, false);
+    Gather(prefs, nullptr);
 }
 
-TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile) : mPath(std::move(path))
+TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile listed)
+    : mPath(std::move(path))
 {
-    Gather(prefs, true);
+    Gather(prefs, &listed);
 }
 
 TSongFile::TSongFile(const TSongFile& other)
@@ -69,7 +70,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mFileStatus = other.mFileStatus;
 }
 
-void TSongFile::Gather(const TCXPrefValues& prefs, bool listedRegular)
+void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* listed)
 {
     mAutoSpace = prefs.autoSpace;
     mPrintChords = prefs.printChords;
@@ -82,7 +83,7 @@ void TSongFile::Gather(const TCXPrefValues& prefs, bool listedRegular)
     mOutput = &detector;
     TSongReadScope scope;
     TSongBytes bytes;
-    if (ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes, listedRegular)) {
+    if (ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes, listed)) {
         // The detector sees neither chords nor lines, and without debug
         // output no warning either: most files need not even be decoded.
         const TBytesWalk walk = prefs.debugOutputErrors ? TBytesWalk::Undecided : ScanBytes(bytes);

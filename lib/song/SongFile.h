@@ -44,9 +44,14 @@ public:
     TSongFile(TPath path, const TCXPrefValues& prefs);
     // The same for a file that a folder listing has just reported as a
     // regular file: it is opened straight away, and its status taken from
-    // the open file, instead of asking for the status by name first.
+    // the open file, instead of asking for the status by name first. When
+    // the open folder and the entry's name are given, the file is opened
+    // relative to that folder (the path must name the same file), so the
+    // system need not look up every folder of the path again.
     struct TListedRegularFile
     {
+        int folder = -1;            // an open folder, or -1 to open by the path
+        const char* name = nullptr; // the entry's name within that folder
     };
     TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile);
     TSongFile(const TSongFile& other);
@@ -141,7 +146,7 @@ private:
         Undecided // nothing usable was done: decode the text and Scan it
     };
 
-    void Gather(const TCXPrefValues& prefs, bool listedRegular);
+    void Gather(const TCXPrefValues& prefs, const TListedRegularFile* listed);
     void ForgetGathered();
     void CopyFrom(const TSongFile& other);
     int Scan(bool inChorus, bool inTab);
@@ -150,7 +155,7 @@ private:
     // Stats and reads the file (keeping the status of a successful stat);
     // a listed regular file is opened first and its status taken from the
     // open file. False when there is nothing to decode.
-    bool ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, bool listedRegular = false);
+    bool ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, const TListedRegularFile* listed = nullptr);
     // Replaces the text with the decoded bytes; true when a text is held.
     bool DecodeText(const TSongBytes& bytes);
     const Cantabrix::TChordDef* KeyContext(const TCXPrefValues& prefs) const;

@@ -105,6 +105,11 @@ int OpenForReading(const std::string& nativePath)
     return ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
+int OpenForReadingAt(int folder, const char* name)
+{
+    return ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
 // The first `size` bytes of the open file followed by zero bytes; a file
 // that shrank since its status was taken leaves zeros.
 void ReadOpenFile(int fd, std::uint64_t size, TSongBytes& bytes)
@@ -338,17 +343,18 @@ bool TSongFile::LoadText(const TCXPrefValues& prefs)
     return LoadTextDecoding(prefs.songEncoding == L"UTF-8");
 }
 
-bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, bool listedRegular)
+bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, const TListedRegularFile* listed)
 {
     const std::wstring& name = mPath.Text();
     if (name.empty())
         return false;
-    const std::string native = NativePath(name);
     try {
-        if (listedRegular) {
+        if (listed) {
             // One lookup of the name instead of two; the open file tells
             // whether it is still a regular file.
-            const int fd = OpenForReading(native);
+            const int fd = listed->folder >= 0 && listed->name
+                               ? OpenForReadingAt(listed->folder, listed->name)
+                               : OpenForReading(NativePath(name));
             if (fd >= 0) {
                 const TFileCloser closer(fd);
                 struct stat st;
@@ -363,13 +369,14 @@ bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, bool listedR
             }
             // Not to be opened: its status is kept all the same, if it has one.
         }
+        const std::string native = NativePath(name);
         TFileStatus status;
         if (!StatFile(native, status))
             return false;
         // The status of every successful stat is kept, also when nothing can be read.
         mPath.Status() = status;
         mFileStatus = status;
-        if (!Readable(status) || listedRegular)
+        if (!Readable(status) || listed)
             return false;
         const int fd = OpenForReading(native);
         if (fd < 0)

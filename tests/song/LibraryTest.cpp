@@ -1,6 +1,7 @@
 // The library scan: what is listed, in what order, and how a scan stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -324,6 +325,47 @@ TEST_F(LibraryTest, UnreadableSubfolderIsReportedAndTheWalkGoesOn)
     TSongLibrary flat;
     const TFilesAsNobody nobody;
     EXPECT_TRUE(ScanLibrary(mOptions, flat).skippedFolders.empty());
+}
+
+// Long folders are read by two threads; the list must come out as one
+// thread reading in name order makes it: equal titles in the order found,
+// a subfolder's songs between the files around it.
+TEST_F(LibraryTest, SongsReadTogetherKeepTheOrderFound)
+{
+    for (int i = 0; i < 150; ++i) {
+        const std::string title = i % 3 == 0 ? "Same" : Numbered("Song ", 1000 - i, "");
+        Write(Numbered("f", 1000 + i, ".cho"), "{title: " + title + "}\n{key: G}\n[C]la\n");
+        if (i % 50 == 0) // folders among the files
+            Write(Numbered("f", 1000 + i, "-dir/inner.cho"), "{title: Same}\n");
+    }
+    Write("f1075.cho", "no title\n");
+    mOptions.recurse = true;
+    std::vector<std::wstring> found; // file paths in the order handed on
+    mOptions.take = [&](std::unique_ptr<TLibraryEntry> entry) { found.push_back(entry->song.Path().Text()); };
+    TSongLibrary unused;
+    const TLibraryScanResult result = ScanLibrary(mOptions, unused);
+    EXPECT_EQ(result.count, 152u);
+    std::vector<std::wstring> expected;
+    const std::wstring folder = DecodeUtf8(mFolder.string()) + L"/";
+    for (int i = 0; i < 150; ++i) {
+        if (i % 50 == 0) // "-" sorts before "."
+            expected.push_back(folder + DecodeUtf8(Numbered("f", 1000 + i, "-dir/inner.cho")));
+        if (i != 75)
+            expected.push_back(folder + DecodeUtf8(Numbered("f", 1000 + i, ".cho")));
+    }
+    EXPECT_EQ(found, expected);
+
+    mOptions.take = nullptr;
+    TSongLibrary library;
+    ScanLibrary(mOptions, library);
+    ASSERT_EQ(library.Size(), 152u);
+    // The equal titles first, in the order found.
+    std::vector<std::wstring> same;
+    for (std::size_t i = 0; i < library.Size() && library[i].displayTitle == L"Same"; ++i)
+        same.push_back(library[i].song.Path().Text());
+    ASSERT_EQ(same.size(), 52u);
+    EXPECT_TRUE(std::is_sorted(same.begin(), same.end()));
+    EXPECT_EQ(library[52].displayTitle, L"Song 851");
 }
 
 // The main window scans on a worker thread and stops it by raising the flag
