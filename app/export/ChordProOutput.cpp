@@ -104,8 +104,11 @@ void TChordProOutput::RestateSongData()
     const TSongFileTOC* song = CurrentSong();
     if (!song)
         return;
+    // Every data value goes out as {d_key:value}, the eight that have a
+    // directive of their own too ({album}, {tempo}, ...): it reads back to
+    // the same value here and in older versions, which know only the d_ form.
     for (const auto& [key, value] : song->DataValues()) {
-        Put(SongDirective::HasOwnDirective(key) ? L"{" : L"{d_");
+        Put(L"{d_");
         Put(key);
         Put(L":");
         Put(value);

@@ -266,12 +266,6 @@ const wchar_t* Classify(std::wstring_view name)
 
 } // namespace
 
-bool SongDirective::HasOwnDirective(std::wstring_view dataKey)
-{
-    return std::find(std::begin(kSongDataForms), std::end(kSongDataForms), dataKey) !=
-           std::end(kSongDataForms);
-}
-
 const wchar_t* SongDirective::Resolve(std::wstring_view lowerName)
 {
     return Classify(lowerName);

@@ -51,9 +51,6 @@ extern const wchar_t* const kArranger;
 // program, ignored without a warning.
 extern const wchar_t* const kCustom;
 
-// Whether the data key has a directive of its own ({album}, {year}, ...).
-bool HasOwnDirective(std::wstring_view dataKey);
-
 // The long form of the row that a lower-cased directive name resolves to,
 // or nullptr for an unknown name.
 const wchar_t* Resolve(std::wstring_view lowerName);
