@@ -37,14 +37,6 @@ constexpr TStyleRule kStyleRules[] = {
     {L"cx_footer", kKeyStyleFooter},
 };
 
-// The comment styles have no setting of their own; the embedded styles give
-// them what sets them apart, after the rules of the settings.
-constexpr const wchar_t* kCommentStyleRules[] = {
-    L".cx_comment_italic {font-style: italic}",
-    L".cx_comment_box {display: table; border: 1pt solid; padding: 0.1em 0.3em}",
-    L".cx_highlight {display: table; background-color: #ffff99}",
-};
-
 // The text from the end of the part already placed (the line text of the
 // previous chord) on.
 std::wstring_view After(std::wstring_view text, std::size_t placed)
@@ -246,10 +238,6 @@ void TSongHTMLer::WriteHead()
             Put(L" {");
             Put(Prefs().GetDataValue(rule.settingKey));
             Put(L"}\n");
-        }
-        for (const wchar_t* rule : kCommentStyleRules) {
-            Put(rule);
-            Put(L"\n");
         }
         Put(L"</style>\n");
     }
@@ -481,9 +469,15 @@ int TSongHTMLer::Comment(const wchar_t* text)
 int TSongHTMLer::StyledComment(TCommentStyle style, const wchar_t* text)
 {
     CloseTable();
-    Put(style == TCommentStyle::Italic ? L"<p class=\"cx_comment cx_comment_italic\">"
-        : style == TCommentStyle::Box  ? L"<p class=\"cx_comment cx_comment_box\">"
-                                       : L"<p class=\"cx_comment cx_highlight\">");
+    // The look goes with the paragraph itself, so the head of a page stays
+    // as it always was and a page without these comments is unchanged; the
+    // classes are there for a linked style sheet (cx.css).
+    Put(style == TCommentStyle::Italic
+            ? L"<p class=\"cx_comment cx_comment_italic\" style=\"font-style: italic\">"
+        : style == TCommentStyle::Box
+            ? L"<p class=\"cx_comment cx_comment_box\" style=\"display: table; border: 1pt solid; "
+              L"padding: 0.1em 0.3em\">"
+            : L"<p class=\"cx_comment cx_highlight\" style=\"display: table; background-color: #ffff99\">");
     Put(Escape(text ? text : L""));
     Put(L"</p>\n");
     return kOutputContinue;
