@@ -60,6 +60,10 @@ public:
     void Relayout();
     void UpdatePrintButton();
     void RefreshMiniPreview();
+    // Takes the key menu's keys afresh from the chord table and "Keys
+    // Transpose", after either may have changed; the old keys (and any
+    // definitions the custom chords editor replaced meanwhile) are let go.
+    void ReloadKeySets();
     QWidget* MiniPreview() const { return mPreview; }
 
     // ---- The window's parts, for tests and screenshots ----

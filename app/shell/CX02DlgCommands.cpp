@@ -379,6 +379,9 @@ void CCX02Dlg::ShowOptions(int page)
     const bool useCapo = prefs.useCapo;
     const bool miniPreview = prefs.miniPreview;
     const TOptionsSheetResult result = ShowOptionsSheet(*this, page);
+    // The sheet's custom chords editor replaces the user's chords at its own
+    // OK, even when the sheet is then cancelled.
+    ReloadKeySets();
     if (!result.accepted)
         return;
     if (result.rescanRequested || prefs.useCapo != useCapo)
@@ -387,7 +390,6 @@ void CCX02Dlg::ShowOptions(int page)
         ApplyPrintFlagsToAll();
     if (prefs.miniPreview != miniPreview)
         Relayout();
-    mKeySets = TransposeKeySets(prefs.GetDataValue(kKeyKeysTranspose));
     UpdatePrintButton();
     RefreshMiniPreview();
 }
@@ -428,7 +430,7 @@ void CCX02Dlg::LoadOptionsSettings()
     }
     // The all-songs transposition belongs to this run, not to the file.
     prefs.transpose = transpose;
-    mKeySets = TransposeKeySets(prefs.GetDataValue(kKeyKeysTranspose));
+    ReloadKeySets();
     if (!(prefs.songsPath == oldSongsPath))
         Rescan();
     Relayout();

@@ -111,7 +111,7 @@ void CCX02Dlg::BuildMenu()
     halfStep->addAction(MakeAction(CxCmd::kTransposeOther, tr("&Other...")));
     mMainKeyMenu = mTransposeMenu->addMenu(CxString(129));
     mMainKeyMenu->setObjectName(QStringLiteral("mainKeyMenu"));
-    mKeySets = TransposeKeySets(Prefs().GetDataValue(kKeyKeysTranspose));
+    ReloadKeySets();
     FillKeyMenu(mMainKeyMenu, nullptr, false);
 
     QMenu* output = options->addMenu(tr("&Output To"));
@@ -206,6 +206,13 @@ void CCX02Dlg::BuildPopup()
     mPopupKeyMenu = transpose->addMenu(CxString(129));
     mPopupKeyMenu->setObjectName(QStringLiteral("popupKeyMenu"));
     connect(mPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupChecks(); });
+}
+
+void CCX02Dlg::ReloadKeySets()
+{
+    // The popup's items point into the old sets.
+    mPopupKeyItems = TKeyMenuItems();
+    mKeySets = TransposeKeySets(Prefs().GetDataValue(kKeyKeysTranspose));
 }
 
 void CCX02Dlg::FillKeyMenu(QMenu* menu, const TSongFile* song, bool perSong)

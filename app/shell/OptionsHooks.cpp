@@ -15,9 +15,12 @@
 
 void ShowCustomChords(CCX02Dlg& dlg)
 {
-    // Grids in the preview may change with the user's chords.
-    if (RunChordrcEditor(TSingleton<TCXPrefs>::Instance().ukuleleMode, &dlg))
+    // Grids in the preview and the key menu's keys may change with the
+    // user's chords.
+    if (RunChordrcEditor(TSingleton<TCXPrefs>::Instance().ukuleleMode, &dlg)) {
+        dlg.ReloadKeySets();
         dlg.RefreshMiniPreview();
+    }
 }
 
 void ShowFormattingCodesHelp(CCX02Dlg& dlg)

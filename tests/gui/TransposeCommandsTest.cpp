@@ -2,6 +2,7 @@
 // songbook's popup menu, with their check marks, and dialog 144.
 #include "ShellTestSupport.h"
 
+#include "chords/CXChords.h"
 #include "shell/CX02Ids.h"
 #include "shell/PrintListModel.h"
 #include "shell/StringTable.h"
@@ -164,6 +165,30 @@ TEST(TransposeDialog, AcceptsWholeNumbersAndRefusesText)
                                                              {"1.5", std::nullopt},
                                                              {"99999999999", std::nullopt}})
         EXPECT_EQ(CCX02TransposeDlg::ParseInteger(text), value) << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The key menu holds on to the chord table's definitions while it may use
+// them; reloading its keys lets go of those the custom chords editor replaced.
+TEST_F(Transposition, ReloadedKeysLetGoOfReplacedUserChords)
+{
+    Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+    const auto userSet = [](int variant) {
+        return std::vector<Cantabrix::TChordDef>{Cantabrix::TChordDef::FromText(
+            L"C", L"base-fret 1 frets x 3 2 0 1 " + std::to_wstring(variant), Cantabrix::kSourceUser)};
+    };
+    table.ReplaceUserDefinitions(userSet(1));
+    dlg->ReloadKeySets();
+    table.ReplaceUserDefinitions(userSet(3));
+    EXPECT_GT(table.RetiredCount(), 0u);
+    dlg->ReloadKeySets();
+    EXPECT_EQ(table.RetiredCount(), 0u);
+
+    table.ReplaceUserDefinitions({});
+    dlg->ReloadKeySets();
 }
 
 } // namespace
