@@ -6,6 +6,7 @@
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
 #include "shell/StringTable.h"
+#include "tests/FilesAsNobody.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -18,41 +19,11 @@
 #include <filesystem>
 
 #include <dirent.h>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 using namespace cxtest;
 
 namespace {
-
-// Root reads every folder whatever its mode. While this lives, the calling
-// thread, and every thread it starts, opens files as "nobody" instead (the
-// kernel drops the file capabilities with a non-zero file-system user). For
-// other users it changes nothing.
-class TFilesAsNobody
-{
-public:
-    TFilesAsNobody()
-    {
-        if (::geteuid() == 0) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-            mLowered = ::setfsuid(65534) == 65534;
-        }
-    }
-    ~TFilesAsNobody()
-    {
-        if (mLowered) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-    TFilesAsNobody(const TFilesAsNobody&) = delete;
-    TFilesAsNobody& operator=(const TFilesAsNobody&) = delete;
-
-private:
-    bool mLowered = false;
-};
 
 class SongList : public TWindowFixture
 {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <dirent.h>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include "platform/Codepage.h"
@@ -19,6 +18,7 @@
 #include "platform/FileNames.h"
 #include "prefs/CXPrefs.h"
 #include "song/Library.h"
+#include "tests/FilesAsNobody.h"
 
 namespace {
 
@@ -30,35 +30,6 @@ std::string Numbered(const char* prefix, int number, const char* suffix)
     text += suffix;
     return text;
 }
-
-// Root reads every folder whatever its mode. While this lives, the calling
-// thread (and the threads it starts) opens files as "nobody" instead: the
-// kernel drops the file capabilities with a non-zero file-system user. For
-// other users it changes nothing, and a folder of mode 000 is refused anyway.
-class TFilesAsNobody
-{
-public:
-    TFilesAsNobody()
-    {
-        if (::geteuid() == 0) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-            mLowered = ::setfsuid(65534) == 65534;
-        }
-    }
-    ~TFilesAsNobody()
-    {
-        if (mLowered) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-    TFilesAsNobody(const TFilesAsNobody&) = delete;
-    TFilesAsNobody& operator=(const TFilesAsNobody&) = delete;
-
-private:
-    bool mLowered = false;
-};
 
 // True when the folder cannot be opened for listing.
 bool FolderIsRefused(const std::filesystem::path& folder)
