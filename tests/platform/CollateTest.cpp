@@ -73,6 +73,27 @@ TEST_F(Collate, FollowsTheLocale)
         unsetenv("LC_ALL");
 }
 
+// Keys order texts as the comparison does, whether a text is plain ASCII
+// (collated from a shortcut) or not, including the letter pairs some
+// languages sort as one letter.
+TEST_F(Collate, KeysOrderAsTheComparisonDoes)
+{
+    const std::wstring texts[] = {
+        L"Amazing Grace", L"amazing grace", L"Blowin' in the Wind", L"cote", L"c\x00F4te", L"C\x00F4te",
+        L"chata", L"hrad", L"Aalborg", L"Zulu", L"\x00C5rhus", L"\x00C6r\x00F8", L"llama", L"luz", L"\x00C4rger",
+        L"Zorn", L"a-b", L"ab", L"a b", L"10 Years", L"9 Lives", L"\xFF21\xFF22\xFF23", L"ABC", L"", L"y", L"i"};
+    for (const char* locale : {"C", "en_US", "de_DE", "cs_CZ", "da_DK", "es_ES", "lt_LT"}) {
+        SetCollationLocale(locale);
+        for (const std::wstring& a : texts) {
+            const std::string keyA = CollationKeyNoCaseNoWidth(a);
+            for (const std::wstring& b : texts) {
+                const int byKeys = Sign(keyA.compare(CollationKeyNoCaseNoWidth(b)));
+                EXPECT_EQ(byKeys, Sign(CompareNoCaseNoWidth(a, b))) << locale;
+            }
+        }
+    }
+}
+
 TEST_F(Collate, ThreadsCompareConcurrently)
 {
     SetCollationLocale("en_US");
