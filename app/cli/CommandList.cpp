@@ -28,7 +28,12 @@ void AppendField(std::string& out, std::wstring_view text)
             out += EncodeUtf8(Field(text));
             return;
         }
-    out.append(text.begin(), text.end());
+    // Appended in place: string::append with wide iterators would build a
+    // temporary string first.
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[at + i] = static_cast<char>(text[i]);
 }
 
 } // namespace
@@ -55,7 +60,12 @@ int RunList(TArgs& args)
     }
 
     TCXPrefValues prefs = StartupSettings();
-    TSongLibrary library;
+    // The list lives until the process ends, and the system takes it back
+    // with the process: freeing ten thousand entries one by one would take
+    // longer than printing them.
+    static TSongLibrary* listed = nullptr;
+    listed = new TSongLibrary;
+    TSongLibrary& library = *listed;
     bool skippedFolders = false;
     if (const int status = ScanSongsFolder(folder, prefs, library, &skippedFolders); status != kExitOk)
         return status;
