@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/FileNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -104,6 +105,10 @@ void TPath::Split()
     const std::wstring& t = m_text;
     const std::size_t n = t.size();
     const auto at = [&](std::size_t i) { return i < n ? t[i] : L'\0'; };
+
+    // One component per separator at most, and the root: counted first, so
+    // the list is allocated once instead of growing step by step.
+    m_components.reserve(2 + std::size_t(std::count_if(t.begin(), t.end(), IsSeparator)));
 
     m_rooted = true;
     std::size_t pos = 0;
