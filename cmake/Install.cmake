@@ -24,6 +24,10 @@ foreach(_program cantabrix CX02 CXImporter)
     install(TARGETS ${_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# "cantabrix export" starts it from here (app/cli/ExportProgram.cpp).
+if(TARGET cantabrix-export)
+  install(TARGETS cantabrix-export RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/cantabrix)
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CX_DATA_SUBDIR}/examples)
 if(EXISTS ${PROJECT_SOURCE_DIR}/resources/help)

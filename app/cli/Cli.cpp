@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -61,4 +62,12 @@ void PrintLine(std::wstring_view text)
 std::string ErrnoText(int error)
 {
     return ErrorText(error);
+}
+
+void StartCommandLine()
+{
+    // Wide character classes (letters, spaces) must follow the user's locale,
+    // as they do on Windows; without a usable locale, UTF-8 still works.
+    if (!std::setlocale(LC_CTYPE, ""))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }

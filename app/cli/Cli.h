@@ -53,6 +53,10 @@ void PrintLine(std::wstring_view text);
 // The system's message for errno, for file errors.
 std::string ErrnoText(int error);
 
+// Sets up what every command relies on (the locale's character classes);
+// called first by main.
+void StartCommandLine();
+
 // Commands. `args` excludes the command name.
 int RunList(TArgs& args);
 int RunExport(TArgs& args, int& argc, char** argv);

@@ -246,7 +246,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
     }
 
     std::string error;
-    if (!format->run(job, error))
+    if (!WriteExport(*format, job, error))
         return Fail(kExitFailure, error);
     // A song that could not be read was left out; the rest was written.
     bool incomplete = false;

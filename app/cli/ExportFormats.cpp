@@ -1,71 +1,13 @@
 #include "cli/ExportFormats.h"
 
-#include "export/SongbookExport.h"
-#include "render/PrintSongbook.h"
-
-namespace {
-
-bool ExportFile(TSongbookFileFormat format, const TExportJob& job, std::string& error)
-{
-    TSongbookFileOptions options;
-    // The main program's text export has no table of contents; here it is
-    // written only when asked for.
-    options.plainTextContents = job.tableOfContents;
-    options.tableOfContentsOnly = job.tableOfContentsOnly;
-    return WriteSongbookFile(format, job.songs, job.prefs, job.output, options, error);
-}
-
-bool ExportText(const TExportJob& job, std::string& error)
-{
-    return ExportFile(TSongbookFileFormat::PlainText, job, error);
-}
-
-bool ExportChordPro(const TExportJob& job, std::string& error)
-{
-    return ExportFile(TSongbookFileFormat::ChordPro, job, error);
-}
-
-bool ExportHtml(const TExportJob& job, std::string& error)
-{
-    return ExportFile(TSongbookFileFormat::Html, job, error);
-}
-
-bool ExportRtf(const TExportJob& job, std::string& error)
-{
-    return ExportFile(TSongbookFileFormat::Rtf, job, error);
-}
-
-// The pages as the printer would print them, on the paper asked for or the
-// locale's, in the orientation of the printer settings.
-bool ExportPdf(const TExportJob& job, std::string& error)
-{
-    QPageSize::PageSizeId paper = LocalePaper();
-    if (!job.paper.empty() && !PaperFromName(job.paper, paper)) {
-        error = "unknown paper '" + job.paper + "'";
-        return false;
-    }
-    TPrintRequest request;
-    request.fromPage = job.fromPage;
-    request.toPage = job.toPage;
-    request.tableOfContents = job.tableOfContents;
-    request.tableOfContentsOnly = job.tableOfContentsOnly;
-    request.documentTitle = job.title;
-    const TPrintResult result = WritePdf(job.songs, job.prefs, job.output.NativeText(), paper, request);
-    if (!result.ok)
-        error = result.error;
-    return result.ok;
-}
-
-} // namespace
-
 const std::vector<TExportFormat>& ExportFormats()
 {
     static const std::vector<TExportFormat> formats = {
-        {"text", "plain text, chords over lyrics (\"Song Encoding\")", false, &ExportText},
-        {"chordpro", "ChordPro, UTF-8 (reads back as the same songs)", false, &ExportChordPro},
-        {"html", "one HTML 4.01 page, styles from the HTML settings", false, &ExportHtml, true},
-        {"rtf", "RTF document, Windows-1252, fonts from the printer settings", true, &ExportRtf, true},
-        {"pdf", "PDF pages as the printer prints them (--paper, --pages)", true, &ExportPdf, true, true},
+        {"text", "plain text, chords over lyrics (\"Song Encoding\")", false},
+        {"chordpro", "ChordPro, UTF-8 (reads back as the same songs)", false},
+        {"html", "one HTML 4.01 page, styles from the HTML settings", false, true},
+        {"rtf", "RTF document, Windows-1252, fonts from the printer settings", true, true},
+        {"pdf", "PDF pages as the printer prints them (--paper, --pages)", true, true, true},
     };
     return formats;
 }

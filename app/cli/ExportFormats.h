@@ -35,7 +35,7 @@ struct TExportJob
 };
 
 // One export format. To add a format, append an entry to the table in
-// ExportFormats.cpp.
+// ExportFormats.cpp and its writer to ExportWriters.cpp.
 struct TExportFormat
 {
     const char* name;        // the --format value
@@ -43,8 +43,6 @@ struct TExportFormat
     // The format draws with Qt (fonts, pictures): the tool starts a
     // QGuiApplication before running it.
     bool needsGuiApplication;
-    // Writes the job; false with a one-line reason in *error.
-    bool (*run)(const TExportJob& job, std::string& error);
     // The format can write its table of contents alone (--toc-only).
     bool writesTableOfContentsOnly = false;
     // The format prints pages (--paper, --pages).
@@ -54,3 +52,8 @@ struct TExportFormat
 const std::vector<TExportFormat>& ExportFormats();
 // nullptr for a name that no format has.
 const TExportFormat* FindExportFormat(std::string_view name);
+
+// Writes the job in the format; false with a one-line reason in `error`.
+// Only the export program (cantabrix-export), which links the writers and
+// Qt, has this.
+bool WriteExport(const TExportFormat& format, const TExportJob& job, std::string& error);

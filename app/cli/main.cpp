@@ -1,22 +1,19 @@
 // cantabrix: the command-line tool. Lists the song library, exports songbooks,
 // prints the chord table and saves or loads the settings, with the same
 // settings store as the main program.
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/ExportProgram.h"
 #include "platform/Codepage.h"
 #include "platform/Version.h"
 
 int main(int argc, char** argv)
 {
-    // Wide character classes (letters, spaces) must follow the user's locale,
-    // as they do on Windows; without a usable locale, UTF-8 still works.
-    if (!std::setlocale(LC_CTYPE, ""))
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    StartCommandLine();
 
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty())
@@ -36,7 +33,7 @@ int main(int argc, char** argv)
         if (command == "list")
             return RunList(args);
         if (command == "export")
-            return RunExport(args, argc, argv);
+            return RunExportProgram(argv);
         if (command == "chords")
             return RunChords(args);
         if (command == "settings")

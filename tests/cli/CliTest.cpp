@@ -61,7 +61,7 @@ protected:
     {
         std::string command = as + " LC_ALL=" + Quote(locale) +
                               " CANTABRIX_HOME=" + Quote((mFolder / "home").string()) + " " +
-                              Quote(CX_CLI_PATH);
+                              Quote(mProgram);
         for (const std::string& arg : args)
             command += " " + Quote(arg);
         command += " >" + Quote((mFolder / "stdout").string()) + " 2>" + Quote((mFolder / "stderr").string());
@@ -75,6 +75,7 @@ protected:
     std::string Out(const std::string& name) const { return (mFolder / name).string(); }
 
     fs::path mFolder;
+    std::string mProgram = CX_CLI_PATH;
 };
 
 TEST_F(CliTest, ListShowsTheSongListInOrder)
@@ -227,6 +228,21 @@ TEST_F(CliTest, ExitStatusAndMessages)
         EXPECT_EQ(run.out, "") << shown;
     }
     EXPECT_FALSE(fs::exists(Out("x")));
+}
+
+// Export runs in a program of its own beside the tool; a tool copied away
+// from it says what is missing instead of writing nothing silently.
+TEST_F(CliTest, ExportWithoutItsProgramSaysWhatIsMissing)
+{
+    fs::create_directories(mFolder / "bin");
+    mProgram = (mFolder / "bin" / "cantabrix").string();
+    fs::copy_file(CX_CLI_PATH, mProgram);
+    const TRun run = Run({"export", "-o", Out("x.txt"), kSongs + "/a.cho"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cantabrix-export is missing"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((mFolder / "bin").string()), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Out("x.txt")));
+    EXPECT_EQ(Run({"list", kSongs}).status, 0); // the rest of the tool still works
 }
 
 TEST_F(CliTest, HelpNamesEveryOption)
