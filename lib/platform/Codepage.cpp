@@ -1,6 +1,8 @@
 #include "platform/Codepage.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cwctype>
 
 namespace {
 
@@ -325,4 +327,25 @@ std::wstring DecodeUtf32LE(std::string_view bytes)
 std::wstring DecodeUtf32BE(std::string_view bytes)
 {
     return DecodeUtf32(bytes, true);
+}
+
+double LeadingDecimal(std::wstring_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
+        ++i;
+    std::string ascii;
+    for (; i < text.size() && text[i] > 0 && text[i] < 0x80 && ascii.size() < 64; ++i)
+        ascii += static_cast<char>(text[i]);
+    const char* first = ascii.data();
+    const char* last = first + ascii.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    double value = 0;
+    if (std::from_chars(first, last, value).ec != std::errc())
+        return 0;
+    return negative ? -value : value;
 }

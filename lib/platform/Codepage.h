@@ -47,3 +47,9 @@ std::wstring FromUtf16(std::u16string_view units);
 // left over at the end, become U+FFFD.
 std::wstring DecodeUtf32LE(std::string_view bytes);
 std::wstring DecodeUtf32BE(std::string_view bytes);
+
+// The decimal number at the start of the text (after white space), 0 when
+// there is none. Always read with a decimal point, whatever the C locale says
+// (a GUI program runs with the user's, whose separator may be a comma): song
+// files and settings always write a point.
+double LeadingDecimal(std::wstring_view text);

@@ -9,7 +9,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cwctype>
 #include <type_traits>
 
 namespace SettingsTable {
@@ -53,7 +52,7 @@ float TKeyReader::Float(const wchar_t* name, float fallback) const
 float TKeyReader::Decimal(const wchar_t* name, float fallback) const
 {
     std::wstring text;
-    return Text(name, text) ? float(LeadingNumber(text)) : fallback;
+    return Text(name, text) ? float(LeadingDecimal(text)) : fallback;
 }
 
 bool TKeyReader::Font(const wchar_t* name, LOGFONTW& font) const
@@ -117,30 +116,6 @@ void TKeyWriter::Binary(const wchar_t* name, std::span<const std::uint8_t> data)
 }
 
 // --- Conversions ---
-
-// The leading decimal number of a text, 0 when there is none. Independent of
-// the C locale, which a GUI program may have set to use a decimal comma.
-double LeadingNumber(const std::wstring& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
-        ++i;
-    std::string ascii;
-    for (; i < text.size() && text[i] > 0 && text[i] < 0x80; ++i)
-        ascii += char(text[i]);
-    const char* first = ascii.data();
-    const char* last = first + ascii.size();
-    bool negative = false;
-    if (first != last && (*first == '+' || *first == '-')) {
-        negative = *first == '-';
-        ++first;
-    }
-    double value = 0;
-    const auto result = std::from_chars(first, last, value);
-    if (result.ec != std::errc())
-        return 0;
-    return negative ? -value : value;
-}
 
 // Older settings hold a face name of 8-bit characters in the face field; such
 // a name is recognised by its first two bytes both being non-zero and is
@@ -369,7 +344,7 @@ void LoadTabstops(TCXPrefValues& p, const TKeyReader& r, const wchar_t* name)
     p.tabstopsMm.clear();
     std::wstring text;
     if (r.Text(name, text))
-        p.tabstopsMm.push_back(float(LeadingNumber(text)));
+        p.tabstopsMm.push_back(float(LeadingDecimal(text)));
 }
 
 void LoadOrigin(TCXPrefValues& p, const TKeyReader& r, const wchar_t* name)

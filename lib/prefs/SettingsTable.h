@@ -139,7 +139,6 @@ void Load(const TSetting& setting, TCXPrefValues& prefs, const TKeyReader& key);
 void Save(const TSetting& setting, TCXPrefValues& prefs, TKeyWriter& key);
 
 // Helpers the record's own code shares with the table.
-double LeadingNumber(const std::wstring& text);
 void ConvertEightBitFace(LOGFONTW& font);
 
 } // namespace SettingsTable

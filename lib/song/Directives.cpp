@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,38 +17,11 @@
 #include "chords/CXChords.h"
 #include "chords/ChordMap.h"
 #include "chords/ChordNames.h"
+#include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
 #include "song/SongFile.h"
 #include "song/SongOutput.h"
 #include "song/TextUtil.h"
-
-namespace {
-
-// The decimal number at the start of the text (after white space), 0 when
-// there is none. A GUI program runs with the user's C locale, whose decimal
-// separator may be a comma; song files always write a point.
-double LeadingDecimal(std::wstring_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
-        ++i;
-    std::string ascii;
-    for (; i < text.size() && text[i] > 0 && text[i] < 0x80 && ascii.size() < 64; ++i)
-        ascii += static_cast<char>(text[i]);
-    const char* first = ascii.data();
-    const char* last = first + ascii.size();
-    bool negative = false;
-    if (first != last && (*first == '+' || *first == '-')) {
-        negative = *first == '-';
-        ++first;
-    }
-    double value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc())
-        return 0;
-    return negative ? -value : value;
-}
-
-} // namespace
 
 namespace {
 // The long forms, with lengths the compiler knows.
