@@ -63,5 +63,8 @@ int RunExport(TArgs& args, int& argc, char** argv);
 int RunChords(TArgs& args);
 int RunSettings(TArgs& args);
 int RunImport(TArgs& args);
+// Exit status 0 without warnings, 1 with warnings, 2 when a file or folder
+// could not be read.
+int RunCheck(TArgs& args);
 
 void PrintHelp();

@@ -40,6 +40,8 @@ int main(int argc, char** argv)
             return RunSettings(args);
         if (command == "import")
             return RunImport(args);
+        if (command == "check")
+            return RunCheck(args);
         return UsageError("unknown command '" + command + "'");
     } catch (const std::exception& error) {
         return Fail(kExitFailure, std::string("unexpected error: ") + error.what());

@@ -307,7 +307,7 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
     }
     if (directive == kEndOfChorus) {
         if (!inChorus)
-            return out.Warning(L"Not in a chorus.");
+            return Warn(L"Not in a chorus.");
         const int r = out.EndOfChorus();
         inChorus = false;
         return r;
@@ -325,7 +325,7 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
     }
     if (directive == kEndOfTab) {
         if (!inTab)
-            return out.Warning(L"Not in a tab.");
+            return Warn(L"Not in a tab.");
         const int r = printChords ? out.EndOfTab() : kOutputContinue;
         inTab = false;
         return r;
@@ -416,7 +416,7 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
     }
     if (directive == kEndOfGrid) {
         if (!inTab)
-            return out.Warning(L"Not in a grid.");
+            return Warn(L"Not in a grid.");
         const int r = printChords ? out.EndOfGrid() : kOutputContinue;
         inTab = false;
         return r;
@@ -456,7 +456,7 @@ int TSongFile::ChorusDirective(const wchar_t* label, bool& inChorus, bool inTab)
     if (r != kOutputContinue)
         return r;
     if (!haveChorus)
-        return out.Warning(L"No chorus to recall.");
+        return Warn(L"No chorus to recall.");
     // Within an open chorus or tab the label is all there is to show.
     if (inChorus || inTab)
         return kOutputContinue;

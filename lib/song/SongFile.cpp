@@ -148,6 +148,7 @@ int TSongFile::Output(TSongOutput& output)
     mOutput = &output;
     mCurrentKey = -1;
     mRecall.reset();
+    mOpenChorusAt = kNoPlace;
     return Scan(false, false);
 }
 

@@ -17,6 +17,15 @@
 
 class TCXPrefValues;
 class TSongOutput;
+
+// A place in a song's decoded text: line and column counted from 1, the
+// column in characters (a tab counts one, a byte-order mark is not part of
+// the text). 0 when the place is not known.
+struct TTextPlace
+{
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
 struct TSongBytes;
 namespace Cantabrix {
 class ChordMap;
@@ -159,7 +168,10 @@ private:
     // Replaces the text with the decoded bytes; true when a text is held.
     bool DecodeText(const TSongBytes& bytes);
     const Cantabrix::TChordDef* KeyContext(const TCXPrefValues& prefs) const;
+    // Warnings of the element being read, which arose at mWarnAt.
+    int Warn(const wchar_t* text);
     int WarnLimited(std::wstring text);
+    TTextPlace PlaceOf(std::size_t at);
 
     // Directive handling (Directives.cpp).
     int HandleDirective(std::wstring_view text, bool& inChorus, bool& inTab, bool& bodyNotStarted,
@@ -231,4 +243,19 @@ private:
     bool mHasPlace = false;
     uint32_t mTextLength = 0;
     TFileStatus mFileStatus{};
+    // The character of the text that the next warning refers to (the
+    // bracket of the chord or directive being read); kNoPlace when unknown.
+    static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    std::size_t mWarnAt = kNoPlace;
+    // The "{" of the chorus left open, for the warning at the end of the walk.
+    std::size_t mOpenChorusAt = kNoPlace;
+    // Lines counted up to a place, so that warnings met in text order count
+    // each line once.
+    struct TPlaceCount
+    {
+        const wchar_t* text = nullptr;
+        std::size_t index = 0;
+        std::size_t lineStart = 0;
+        std::uint32_t line = 1;
+    } mPlaceCount;
 };

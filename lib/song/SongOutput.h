@@ -110,6 +110,10 @@ public:
     // is on in the snapshot. Return 2.
     virtual int Warning(const wchar_t* text);
     virtual int WarningNarrow(const char* text);
+    // Where the warning being reported arose; the reader sets it before
+    // each call of Warning (line 0 when it cannot tell).
+    const TTextPlace& WarningPlace() const { return mWarningPlace; }
+    void SetWarningPlace(TTextPlace place) { mWarningPlace = place; }
 
     // Operations added after the first table. Each falls back to one of the
     // operations above, so that a visitor that does not know them shows the
@@ -138,6 +142,8 @@ public:
     // and ChordGrids do nothing but return 2 and whose Warning is the base
     // class's. The reader then skips the work that only those calls would
     // see: chord names, lookups, the used-chord set and the grid sets.
+    // With "Debug Output Errors" on in the snapshot chords are still looked
+    // up for their warnings, so a visitor that keeps warnings may say true.
     virtual bool IgnoresChords() const { return false; }
 
     // The settings snapshot taken at construction.
@@ -163,4 +169,5 @@ private:
     const std::optional<const TCXPrefValues> mOwnPrefs;
     const TCXPrefValues* const mPrefs;
     const Cantabrix::ChordMap::TReader mChordReader;
+    TTextPlace mWarningPlace;
 };

@@ -153,11 +153,36 @@ const Cantabrix::TChordDef* TSongFile::KeyContext(const TCXPrefValues& prefs) co
     return DisplayedKey(mCurrentKey < 0 ? 0 : mCurrentKey, prefs);
 }
 
+TTextPlace TSongFile::PlaceOf(std::size_t at)
+{
+    const wchar_t* const text = mText.get();
+    if (at == kNoPlace || !text || at > mTextLength)
+        return {};
+    TPlaceCount& count = mPlaceCount;
+    if (count.text != text || at < count.index)
+        count = TPlaceCount{text};
+    for (std::size_t i = count.index; i < at; ++i) {
+        // CR LF, LF and a lone CR each end a line.
+        if (text[i] == kLF || (text[i] == kCR && text[i + 1] != kLF)) {
+            ++count.line;
+            count.lineStart = i + 1;
+        }
+    }
+    count.index = at;
+    return {count.line, static_cast<std::uint32_t>(at - count.lineStart + 1)};
+}
+
+int TSongFile::Warn(const wchar_t* text)
+{
+    mOutput->SetWarningPlace(PlaceOf(mWarnAt));
+    return mOutput->Warning(text);
+}
+
 int TSongFile::WarnLimited(std::wstring text)
 {
     if (text.size() > kWarningBufferSize - 1)
         text.resize(kWarningBufferSize - 1);
-    return mOutput->Warning(text.c_str());
+    return Warn(text.c_str());
 }
 
 int TSongFile::Scan(bool inChorus, bool inTab)
@@ -295,14 +320,16 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
                     inChord = true;
                     tokenStart = p + 1;
                 } else {
-                    out.Warning(L"Opening a chord within a chord!");
+                    mWarnAt = p;
+                    Warn(L"Opening a chord within a chord!");
                 }
             } else if (c == L'{') {
                 if (!inChord) {
                     inDirective = true;
                     tokenStart = p + 1;
                 } else {
-                    out.Warning(L"Opening a directive within a chord!");
+                    mWarnAt = p;
+                    Warn(L"Opening a directive within a chord!");
                 }
             } else if ((c == L']' && !inTab) || c == L'}') {
                 if (inChord) {
@@ -323,6 +350,7 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
                         if (!def)
                             def = mUkulele ? table.FindFourString(name, key) : table.Find(name, key);
                         if (!def) {
+                            mWarnAt = tokenStart != kNoToken ? tokenStart - 1 : p;
                             WarnLimited(L"Undefined chord: " + name);
                             if (chordsSeen) {
                                 if (!mPlaceholderChord)
@@ -358,7 +386,10 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
                         const bool wasInChorus = inChorus;
                         if (mRecall)
                             mRecall->resumeHere = !replay && mRecall->pausedLine == lineStart;
+                        mWarnAt = static_cast<std::size_t>(token.data() - text) - 1;
                         report(HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords));
+                        if (!wasInChorus && inChorus)
+                            mOpenChorusAt = mWarnAt;
                         resultFromBreak = IsPageBreakDirective(mLastDirective);
                         if (!replay)
                             NoteChorusBounds(wasInChorus, inChorus, lineStart, p + 1);
@@ -371,13 +402,15 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
                         stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
                     }
                 } else {
-                    out.Warning(L"']' or '}' found with no matching '[' or '{'");
+                    mWarnAt = p;
+                    Warn(L"']' or '}' found with no matching '[' or '{'");
                 }
             } else if (c == kCR || c == kLF) {
+                mWarnAt = p;
                 if (inDirective)
-                    out.Warning(L"Line ends while in a directive!");
+                    Warn(L"Line ends while in a directive!");
                 if (inChord)
-                    out.Warning(L"Line ends while in a chord!");
+                    Warn(L"Line ends while in a chord!");
                 if (chordsSeen && ((printChords && lineHasChord) || !autoSpace))
                     report(out.EndChordRow());
                 if (bodyNotStarted && (printChords || !inTab))
@@ -410,6 +443,10 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
     if (result == kOutputContinue && replay)
         return kOutputContinue;
     if (result == kOutputContinue) {
+        if (inChorus) {
+            mWarnAt = mOpenChorusAt;
+            Warn(L"Chorus not closed.");
+        }
         if (printChords && mPrintGrids && chordsSeen) {
             const TChordSet withoutGrids = NoGridSet(prefs);
             TChordSet grids;
@@ -591,6 +628,8 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
                             token.resize(DecodeUtf8Into(raw, token.data()));
                         else
                             DecodeAnsiInto(raw, token.data());
+                        // Byte offsets are no places in the decoded text.
+                        mWarnAt = kNoPlace;
                         result = HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords);
                     }
                     continue;

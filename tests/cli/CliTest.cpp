@@ -352,3 +352,44 @@ TEST_F(CliTest, ExamplesReadCleanly)
 }
 
 } // namespace
+
+// Every warning at its line and column, in the form editors jump to; the
+// status tells clean songs, warnings and files that cannot be read apart.
+TEST_F(CliTest, CheckPrintsWarningsWhereTheyArise)
+{
+    const fs::path songs = mFolder / "songs";
+    fs::create_directories(songs / "sub");
+    std::ofstream(songs / "clean.cho") << "{title: Clean}\n[C]la [G]la\n";
+    std::ofstream(songs / "faulty.cho", std::ios::binary)
+        << "{title: Faulty}\r\n{capo: x}\r\n  [C]la [Xyz]la\r\n{soc}\r\nla\r\n";
+    std::ofstream(songs / "sub" / "deep.cho") << "{title: Deep}\n{bogus: 1}\n";
+    const std::string clean = (songs / "clean.cho").string();
+    const std::string faulty = (songs / "faulty.cho").string();
+    const std::string faultyWarnings = faulty + ":2:1: warning: Invalid capo :  x\n" + faulty +
+                                       ":3:9: warning: Undefined chord: Xyz\n" + faulty +
+                                       ":4:1: warning: Chorus not closed.\n";
+
+    TRun run = Run({"check", clean});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    run = Run({"check", clean, faulty});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, faultyWarnings);
+
+    // A folder: its songs in the order found, subfolders with --recurse.
+    run = Run({"check", "--recurse", songs.string()});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, faultyWarnings + (songs / "sub" / "deep.cho").string() +
+                           ":2:1: warning: Invalid Directive : [bogus]\n");
+    // Without a path: the songs folder.
+    EXPECT_EQ(Run({"check", "--songs", songs.string()}).out, faultyWarnings);
+
+    run = Run({"check", faulty, Out("absent.cho")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, faultyWarnings);
+    EXPECT_EQ(run.err, "cantabrix: cannot read " + Out("absent.cho") + ": No such file or directory\n");
+
+    EXPECT_EQ(Run({"check", "--bogus"}).status, 2);
+    EXPECT_NE(Run({"--help"}).out.find("check [--recurse"), std::string::npos);
+}

@@ -260,7 +260,7 @@ TEST(DirectiveNames, ReaderCasesOfTheNewDirectives)
          "BeginSongBody\nRecallChorus \" Refrain\"\nWarning \"No chorus to recall.\"\nChordGrids\n"},
         {"an unfinished chorus is not recalled", "{soc}\nA\n{chorus}\n",
          "BeginSongBody\nStartOfChorus\nLyricLine \"A\"\nRecallChorus\nWarning \"No chorus to recall.\"\n"
-         "ChordGrids\n"},
+         "Warning \"Chorus not closed.\"\nChordGrids\n"},
         {"within a chorus only the label", "{soc}\nA\n{eoc}\n{soc}\n{chorus: x}\n{eoc}\n",
          "BeginSongBody\nStartOfChorus\nLyricLine \"A\"\nEndOfChorus\nStartOfChorus\nRecallChorus \" x\"\n"
          "EndOfChorus\nChordGrids\n"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Codepage.h"
 #include "song/SongFile.h"
 #include "tests/song/LoggingVisitor.h"
 #include "tests/song/SongTestUtil.h"
@@ -350,4 +351,87 @@ TEST(SongReader, CopyStartsWithoutAPlaceAndSharesTheText)
     visitor.Clear();
     EXPECT_EQ(shared.ContinueOutput(false, false), kOutputContinue); // no place yet
     EXPECT_EQ(shared.Title(), L"T");
+}
+
+namespace {
+
+std::string Utf16LE(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// Records each warning with the place the reader gave it, as "line:column text".
+class PlaceRecorder : public TSongOutput
+{
+public:
+    using TSongOutput::TSongOutput;
+    std::vector<std::string> warnings;
+
+    int Warning(const wchar_t* text) override
+    {
+        const TTextPlace place = WarningPlace();
+        warnings.push_back(std::to_string(place.line) + ":" + std::to_string(place.column) + " " +
+                           EncodeUtf8(text));
+        return kOutputContinue;
+    }
+    void AddSong(const TSongFile&) override {}
+    void ClearSongs() override {}
+    int Title(const wchar_t*) override { return kOutputContinue; }
+    int Subtitle(const wchar_t*) override { return kOutputContinue; }
+    int Chord(const Cantabrix::TChordDef&, const wchar_t*) override { return kOutputContinue; }
+    int BeginChordRow() override { return kOutputContinue; }
+    int EndChordRow() override { return kOutputContinue; }
+    int LyricLine(const wchar_t*) override { return kOutputContinue; }
+    int Comment(const wchar_t*) override { return kOutputContinue; }
+    int BeginSongBody() override { return kOutputContinue; }
+    int ChordGrids(const TChordSet&) override { return kOutputContinue; }
+    int StartOfChorus() override { return kOutputContinue; }
+    int EndOfChorus() override { return kOutputContinue; }
+    int StartOfTab() override { return kOutputContinue; }
+    int EndOfTab() override { return kOutputContinue; }
+    int NewSong() override { return kOutputContinue; }
+    int ColumnBreak() override { return kOutputContinue; }
+    int NewPage() override { return kOutputContinue; }
+    int NewPhysicalPage() override { return kOutputContinue; }
+};
+
+} // namespace
+
+TEST(SongReader, WarningsCarryTheirLineAndColumn)
+{
+    struct PlaceCase
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> expected;
+    };
+    const std::vector<PlaceCase> cases = {
+        {"directives at their opening brace, lines counted across all breaks",
+         "{title: T}\r\n{capo: x}\rtext\n  {bogus}\n\n[C]a [Xyz]b\n",
+         {"2:1 Invalid capo :  x", "4:3 Invalid Directive : [bogus]", "6:6 Undefined chord: Xyz"}},
+        {"a byte-order mark is not a column; scanner warnings where the bracket is",
+         "\xEF\xBB\xBFx]y\nab[G\n{define: Q base-fret x}\n",
+         {"1:2 ']' or '}' found with no matching '[' or '{'", "2:5 Line ends while in a chord!",
+          "3:1 Invalid chord definition : [define :  Q base-fret x]"}},
+        {"an unclosed chorus at its start, after the stray end of another",
+         "{eoc}\n{soc}\nla\n",
+         {"1:1 Not in a chorus.", "2:1 Chorus not closed."}},
+        {"UTF-16 text counts characters",
+         Utf16LE(u"\uFEFF\u00e9\u00e9 [\r\n{capo: x}\n"),
+         {"1:5 Line ends while in a chord!", "2:1 Invalid capo :  x"}},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.bytes);
+        const TCXPrefValues prefs = DefaultPrefs();
+        TSongFile song(file.Path(), prefs);
+        PlaceRecorder recorder(prefs);
+        song.Output(recorder);
+        EXPECT_EQ(recorder.warnings, c.expected);
+    }
 }

@@ -1,0 +1,70 @@
+#include "song/SongChecker.h"
+
+#include <algorithm>
+
+#include "song/SongOutput.h"
+
+namespace {
+
+// Sees nothing but the warnings. "Debug Output Errors" is on in the
+// checker's settings so that the reader looks chords up, which it otherwise
+// does only for visitors that draw them; the warnings are kept, not written.
+class TWarningCollector final : public TSongOutput
+{
+public:
+    explicit TWarningCollector(const TCXPrefValues& prefs) : TSongOutput(prefs, TBorrowedPrefs{}) {}
+
+    std::vector<TSongWarning> warnings;
+
+    int Warning(const wchar_t* text) override
+    {
+        warnings.push_back({WarningPlace(), text ? std::wstring(text) : std::wstring()});
+        return kOutputContinue;
+    }
+    int WarningNarrow(const char*) override { return kOutputContinue; }
+    bool IgnoresChords() const override { return true; }
+
+    void AddSong(const TSongFile&) override {}
+    void ClearSongs() override {}
+    int Title(const wchar_t*) override { return kOutputContinue; }
+    int Subtitle(const wchar_t*) override { return kOutputContinue; }
+    int Chord(const Cantabrix::TChordDef&, const wchar_t*) override { return kOutputContinue; }
+    int BeginChordRow() override { return kOutputContinue; }
+    int EndChordRow() override { return kOutputContinue; }
+    int LyricLine(const wchar_t*) override { return kOutputContinue; }
+    int Comment(const wchar_t*) override { return kOutputContinue; }
+    int BeginSongBody() override { return kOutputContinue; }
+    int ChordGrids(const TChordSet&) override { return kOutputContinue; }
+    int StartOfChorus() override { return kOutputContinue; }
+    int EndOfChorus() override { return kOutputContinue; }
+    int StartOfTab() override { return kOutputContinue; }
+    int EndOfTab() override { return kOutputContinue; }
+    int NewSong() override { return kOutputContinue; }
+    int ColumnBreak() override { return kOutputContinue; }
+    int NewPage() override { return kOutputContinue; }
+    int NewPhysicalPage() override { return kOutputContinue; }
+};
+
+} // namespace
+
+TSongChecker::TSongChecker(const TCXPrefValues& prefs) : mPrefs(prefs)
+{
+    mPrefs.debugOutputErrors = true;
+}
+
+TSongCheck TSongChecker::Check(TSongFile& song) const
+{
+    const bool printChords = song.PrintChords();
+    song.SetPrintChords(true);
+    TWarningCollector collector(mPrefs);
+    TSongCheck check;
+    check.readable = song.Output(collector) != kOutputNoText;
+    song.SetPrintChords(printChords);
+    std::vector<TSongWarning>& warnings = collector.warnings;
+    std::stable_sort(warnings.begin(), warnings.end(), [](const TSongWarning& a, const TSongWarning& b) {
+        return a.place.line != b.place.line ? a.place.line < b.place.line : a.place.column < b.place.column;
+    });
+    warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
+    check.warnings = std::move(warnings);
+    return check;
+}
