@@ -231,6 +231,18 @@ public:
     int32_t originX = 0; // "Origin": work-area corner of the full-screen monitor
     int32_t originY = 0;
 
+    // The musicians' stage view on a second monitor, the page-turner keys,
+    // the per-song font fit and the performance view.
+    bool stageView = false;
+    int32_t stageOriginX = 0; // "Stage Origin": work-area corner of the stage monitor
+    int32_t stageOriginY = 0;
+    bool audienceChords = false;
+    std::wstring keysNext;     // key sequences in portable text, separated by "; "
+    std::wstring keysPrevious;
+    bool autoFit = false;
+    int32_t autoFitMinPoints = 0;
+    bool instantPerformanceView = false;
+
     LOGFONTW fsFonts[kFontCount] = {};
     COLORREF fsColors[kFontCount] = {};
 

@@ -347,24 +347,32 @@ void LoadTabstops(TCXPrefValues& p, const TKeyReader& r, const wchar_t* name)
         p.tabstopsMm.push_back(float(LeadingDecimal(text)));
 }
 
-void LoadOrigin(TCXPrefValues& p, const TKeyReader& r, const wchar_t* name)
+// A monitor's point: 8 bytes, x then y.
+template <int32_t TCXPrefValues::*X, int32_t TCXPrefValues::*Y>
+void LoadPoint(TCXPrefValues& p, const TKeyReader& r, const wchar_t* name)
 {
-    p.originX = p.originY = 0;
+    p.*X = p.*Y = 0;
     std::vector<std::uint8_t> origin;
     if (r.Binary(name, origin) && origin.size() == 8) {
-        p.originX = int32_t(DwordFromBytes(origin.data()));
-        p.originY = int32_t(DwordFromBytes(origin.data() + 4));
+        p.*X = int32_t(DwordFromBytes(origin.data()));
+        p.*Y = int32_t(DwordFromBytes(origin.data() + 4));
     }
 }
 
-void SaveOrigin(const TCXPrefValues& p, TKeyWriter& w, const wchar_t* name)
+template <int32_t TCXPrefValues::*X, int32_t TCXPrefValues::*Y>
+void SavePoint(const TCXPrefValues& p, TKeyWriter& w, const wchar_t* name)
 {
     std::uint8_t origin[8];
-    const auto x = DwordToBytes(uint32_t(p.originX)), y = DwordToBytes(uint32_t(p.originY));
+    const auto x = DwordToBytes(uint32_t(p.*X)), y = DwordToBytes(uint32_t(p.*Y));
     std::copy(x.begin(), x.end(), origin);
     std::copy(y.begin(), y.end(), origin + 4);
     w.Binary(name, origin);
 }
+
+constexpr auto LoadOrigin = LoadPoint<&TCXPrefValues::originX, &TCXPrefValues::originY>;
+constexpr auto SaveOrigin = SavePoint<&TCXPrefValues::originX, &TCXPrefValues::originY>;
+constexpr auto LoadStageOrigin = LoadPoint<&TCXPrefValues::stageOriginX, &TCXPrefValues::stageOriginY>;
+constexpr auto SaveStageOrigin = SavePoint<&TCXPrefValues::stageOriginX, &TCXPrefValues::stageOriginY>;
 
 // Printer fonts that are not stored are built from the base size, faces and
 // size deltas, values that are only read. A row may copy a font settled
@@ -606,6 +614,15 @@ const TSetting kFullScreen[] = {
     Color(L"Color Grid", CX_MEMBER(fsColors[kFontGrid]), 0, SlideForeground),
     Color(L"Color Tab", CX_MEMBER(fsColors[kFontTab]), 0, SlideForeground),
     Color(L"Color Footer", CX_MEMBER(fsColors[kFontFooter]), 0, SlideForeground),
+    Bool(L"Stage View", CX_MEMBER(stageView), false),
+    Custom(L"Stage Origin", LoadStageOrigin, SaveStageOrigin),
+    Bool(L"Audience Chords", CX_MEMBER(audienceChords), true),
+    // The keys of old plus the ones page-turner pedals send (which they are).
+    Text(L"Keys Next", CX_MEMBER(keysNext), L"Return; Enter; Space; PgDown; Right; Down"),
+    Text(L"Keys Previous", CX_MEMBER(keysPrevious), L"Backspace; PgUp; Left; Up"),
+    Bool(L"Auto Fit", CX_MEMBER(autoFit), false),
+    Integer(L"Auto Fit Min Points", CX_MEMBER(autoFitMinPoints), 12),
+    Bool(L"Instant Performance View", CX_MEMBER(instantPerformanceView), false),
 };
 
 // Thresholds of the chords-over-lyrics importer.

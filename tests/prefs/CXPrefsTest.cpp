@@ -139,6 +139,15 @@ void ExpectDefaults(const TCXPrefValues& p)
     EXPECT_EQ(p.fsFooter, L"%l%A %r%G");
     EXPECT_EQ(p.originX, 0);
     EXPECT_EQ(p.originY, 0);
+    EXPECT_FALSE(p.stageView);
+    EXPECT_EQ(p.stageOriginX, 0);
+    EXPECT_EQ(p.stageOriginY, 0);
+    EXPECT_TRUE(p.audienceChords);
+    EXPECT_EQ(p.keysNext, L"Return; Enter; Space; PgDown; Right; Down");
+    EXPECT_EQ(p.keysPrevious, L"Backspace; PgUp; Left; Up");
+    EXPECT_FALSE(p.autoFit);
+    EXPECT_EQ(p.autoFitMinPoints, 12);
+    EXPECT_FALSE(p.instantPerformanceView);
 
     ExpectFont(p.fsFonts[kFontTitle], {L"Arial", 240, false, 700}, "slide title");
     ExpectFont(p.fsFonts[kFontSubtitle], {L"Arial", 210, false, 700}, "slide subtitle");
@@ -380,6 +389,8 @@ const TReadCase kReadCases[] = {
     {L"Full Screen", L"Color Foreground", Dw(0x00123456), MEMBER(fsColors[kFontGuitarComment]), 0xFFFFFF},
     {L"Full Screen", L"Origin", Bin({0x80, 0xF8, 0xFF, 0xFF, 10, 0, 0, 0}), MEMBER(originX), -1920},
     {L"Full Screen", L"Origin", Bin({0x80, 0xF8, 0xFF, 0xFF}), MEMBER(originX), 0},
+    {L"Full Screen", L"Stage Origin", Bin({0x00, 0x05, 0, 0, 20, 0, 0, 0}), MEMBER(stageOriginX), 1280},
+    {L"Full Screen", L"Stage Origin", Bin({0x00, 0x05, 0, 0, 20, 0, 0, 0}), MEMBER(stageOriginY), 20},
 };
 
 #undef MEMBER

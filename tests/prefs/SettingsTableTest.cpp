@@ -85,6 +85,7 @@ TSample SampleFor(const TSetting& s)
         {L"Column Spacing 2nd Inches", {REG_DWORD, Dw(std::bit_cast<uint32_t>(0.5f))}},
         {L"Tabstops mm", {REG_SZ, Sz(L"12.5")}},
         {L"Origin", {REG_BINARY, {0x80, 0xF8, 0xFF, 0xFF, 10, 0, 0, 0}}},
+        {L"Stage Origin", {REG_BINARY, {0x00, 0x05, 0, 0, 20, 0, 0, 0}}},
     };
     const auto it = custom.find(s.name);
     if (it == custom.end()) {
