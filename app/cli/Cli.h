@@ -59,7 +59,13 @@ void StartCommandLine();
 
 // Commands. `args` excludes the command name.
 int RunList(TArgs& args);
-int RunExport(TArgs& args, int& argc, char** argv);
+// The formats drawn with Qt are written by `qtExport`; without one (in the
+// tool itself, which has no Qt) the export program is started for them.
+struct TExportFormat;
+struct TExportJob;
+using TQtExport = bool (*)(const TExportFormat& format, const TExportJob& job, int& argc, char** argv,
+                           std::string& error);
+int RunExport(TArgs& args, int& argc, char** argv, TQtExport qtExport);
 int RunChords(TArgs& args);
 int RunSettings(TArgs& args);
 int RunImport(TArgs& args);

@@ -1,19 +1,16 @@
 #include <cerrno>
 #include <charconv>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
-
 #include "cli/Cli.h"
 #include "cli/ExportFormats.h"
+#include "cli/ExportProgram.h"
 #include "cli/SongsFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
-#include "render/PrintSongbook.h"
 #include "song/Songbook.h"
 
 namespace {
@@ -62,7 +59,7 @@ bool ParsePageRange(const std::string& text, std::uint32_t& from, std::uint32_t&
 
 } // namespace
 
-int RunExport(TArgs& args, int& argc, char** argv)
+int RunExport(TArgs& args, int& argc, char** argv, TQtExport qtExport)
 {
     TSongsFolderOptions folder;
     std::string formatName = "text";
@@ -161,8 +158,7 @@ int RunExport(TArgs& args, int& argc, char** argv)
         return UsageError("--toc-only: the " + formatName + " format has no table of contents of its own");
     if ((!paper.empty() || !pages.empty()) && !format->printsPages)
         return UsageError("--paper and --pages: the " + formatName + " format has no pages");
-    QPageSize::PageSizeId paperSize;
-    if (!paper.empty() && !PaperFromName(paper, paperSize))
+    if (!paper.empty() && !IsPaperName(paper))
         return UsageError("--paper needs A4 or Letter, not '" + paper + "'");
     std::uint32_t fromPage = 0;
     std::uint32_t toPage = 0;
@@ -175,6 +171,11 @@ int RunExport(TArgs& args, int& argc, char** argv)
     const bool songbook = IsSongbookName(inputs.front());
     if (songbook && inputs.size() > 1)
         return UsageError("export: a songbook is exported on its own, without further files");
+    // Formats drawn with Qt are written by the export program, which this
+    // one becomes (same arguments), so the command line is checked once
+    // more there but the songs are read only once.
+    if (format->needsQt && !qtExport)
+        return RunExportProgram(argv);
 
     TCXPrefValues prefs = StartupSettings();
     TExportJob job;
@@ -236,17 +237,8 @@ int RunExport(TArgs& args, int& argc, char** argv)
                                           EncodeUtf8(DisplayFileName(song.Path().Text())) +
                                           "); nothing was written");
 
-    // Formats that lay out pages need Qt's fonts; a text export does not.
-    std::unique_ptr<QGuiApplication> application;
-    if (format->needsGuiApplication) {
-        // Fonts only, never a window: no display is needed.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-
     std::string error;
-    if (!WriteExport(*format, job, error))
+    if (!(format->needsQt ? qtExport(*format, job, argc, argv, error) : WriteExport(*format, job, error)))
         return Fail(kExitFailure, error);
     // A song that could not be read was left out; the rest was written.
     bool incomplete = false;

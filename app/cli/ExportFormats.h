@@ -40,9 +40,10 @@ struct TExportFormat
 {
     const char* name;        // the --format value
     const char* description; // one line for --help
-    // The format draws with Qt (fonts, pictures): the tool starts a
-    // QGuiApplication before running it.
-    bool needsGuiApplication;
+    // The format draws its pages with Qt (PDF): it is written by the export
+    // program, which starts a QGuiApplication for it. The others are written
+    // by the tool itself, without loading Qt.
+    bool needsQt;
     // The format can write its table of contents alone (--toc-only).
     bool writesTableOfContentsOnly = false;
     // The format prints pages (--paper, --pages).
@@ -53,7 +54,14 @@ const std::vector<TExportFormat>& ExportFormats();
 // nullptr for a name that no format has.
 const TExportFormat* FindExportFormat(std::string_view name);
 
-// Writes the job in the format; false with a one-line reason in `error`.
-// Only the export program (cantabrix-export), which links the writers and
-// Qt, has this.
+// True for the paper names --paper takes ("A4", "Letter", in any case).
+bool IsPaperName(std::string_view name);
+
+// Writes the job in a format that needs no Qt; false with a one-line reason
+// in `error`.
 bool WriteExport(const TExportFormat& format, const TExportJob& job, std::string& error);
+
+// Writes the job in a format drawn with Qt, starting a QGuiApplication
+// (offscreen) for it. Only the export program (cantabrix-export) has this.
+bool WriteQtExport(const TExportFormat& format, const TExportJob& job, int& argc, char** argv,
+                   std::string& error);

@@ -1,11 +1,12 @@
-// cantabrix-export: the export command of the command-line tool, a program
-// of its own because its writers need Qt. "cantabrix export ..." starts it
-// with its own arguments.
+// cantabrix-export: the export command of the command-line tool for the
+// formats drawn with Qt (PDF), a program of its own so that the tool never
+// loads Qt. "cantabrix export ..." becomes it, with its own arguments.
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/ExportFormats.h"
 
 int main(int argc, char** argv)
 {
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
         return UsageError("cantabrix-export runs as \"cantabrix export\"");
     TArgs args(std::vector<std::string>(words.begin() + 1, words.end()));
     try {
-        return RunExport(args, argc, argv);
+        return RunExport(args, argc, argv, &WriteQtExport);
     } catch (const std::exception& error) {
         return Fail(kExitFailure, std::string("unexpected error: ") + error.what());
     }

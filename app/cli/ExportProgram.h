@@ -1,8 +1,8 @@
 #pragma once
 
-// "cantabrix export" runs as a program of its own, cantabrix-export: the
-// writers lay out pages with Qt, and loading Qt would take longer than
-// listing a songs folder does, so the other commands start without it.
+// "cantabrix export" of a format drawn with Qt (PDF) runs as a program of its
+// own, cantabrix-export: loading Qt takes longer than listing a songs folder
+// or writing a text export does, so the tool itself never loads it.
 
 // Replaces this process with the export program, given the same arguments
 // (argv as main received it, ending in a null pointer). Returns only on

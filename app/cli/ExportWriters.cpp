@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "export/SongbookExport.h"
-#include "render/PrintSongbook.h"
 
 namespace {
 
@@ -37,27 +36,6 @@ bool ExportRtf(const TExportJob& job, std::string& error)
     return ExportFile(TSongbookFileFormat::Rtf, job, error);
 }
 
-// The pages as the printer would print them, on the paper asked for or the
-// locale's, in the orientation of the printer settings.
-bool ExportPdf(const TExportJob& job, std::string& error)
-{
-    QPageSize::PageSizeId paper = LocalePaper();
-    if (!job.paper.empty() && !PaperFromName(job.paper, paper)) {
-        error = "unknown paper '" + job.paper + "'";
-        return false;
-    }
-    TPrintRequest request;
-    request.fromPage = job.fromPage;
-    request.toPage = job.toPage;
-    request.tableOfContents = job.tableOfContents;
-    request.tableOfContentsOnly = job.tableOfContentsOnly;
-    request.documentTitle = job.title;
-    const TPrintResult result = WritePdf(job.songs, job.prefs, job.output.NativeText(), paper, request);
-    if (!result.ok)
-        error = result.error;
-    return result.ok;
-}
-
 } // namespace
 
 bool WriteExport(const TExportFormat& format, const TExportJob& job, std::string& error)
@@ -67,8 +45,10 @@ bool WriteExport(const TExportFormat& format, const TExportJob& job, std::string
         const char* name;
         bool (*write)(const TExportJob& job, std::string& error);
     } writers[] = {
-        {"text", &ExportText}, {"chordpro", &ExportChordPro}, {"html", &ExportHtml},
-        {"rtf", &ExportRtf},   {"pdf", &ExportPdf},
+        {"text", &ExportText},
+        {"chordpro", &ExportChordPro},
+        {"html", &ExportHtml},
+        {"rtf", &ExportRtf},
     };
     for (const auto& writer : writers)
         if (std::strcmp(writer.name, format.name) == 0)

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "cli/ExportProgram.h"
 #include "platform/Codepage.h"
 #include "platform/Version.h"
 
@@ -33,7 +32,7 @@ int main(int argc, char** argv)
         if (command == "list")
             return RunList(args);
         if (command == "export")
-            return RunExportProgram(argv);
+            return RunExport(args, argc, argv, nullptr);
         if (command == "chords")
             return RunChords(args);
         if (command == "settings")

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "export/QtTextMeasurer.h"
+#include "export/FreeTypeTextMeasurer.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ int TFixedTextMeasurer::TextWidth(TMeasureFont font, std::wstring_view text)
 
 std::unique_ptr<TTextMeasurer> MakeScreenTextMeasurer(const LOGFONTW& normal, const LOGFONTW& chord)
 {
-    if (TQtTextMeasurer::Available())
-        return std::make_unique<TQtTextMeasurer>(normal, chord);
+    auto fonts = std::make_unique<TFreeTypeTextMeasurer>(normal, chord);
+    if (fonts->Ready())
+        return fonts;
     return std::make_unique<TFixedTextMeasurer>(normal, chord);
 }

@@ -52,7 +52,7 @@ private:
 using TTextMeasurerFactory =
     std::function<std::unique_ptr<TTextMeasurer>(const LOGFONTW& normal, const LOGFONTW& chord)>;
 
-// The real fonts at screen resolution (QtTextMeasurer.h) while a
-// QGuiApplication runs; without one, Qt has no fonts, and the fixed metrics
-// stand in so that the export still produces a usable document.
+// The real fonts, as Qt would measure them (FreeTypeTextMeasurer.h), without
+// needing Qt; on a system without fonts the fixed metrics stand in so that
+// the export still produces a usable document.
 std::unique_ptr<TTextMeasurer> MakeScreenTextMeasurer(const LOGFONTW& normal, const LOGFONTW& chord);

@@ -230,19 +230,39 @@ TEST_F(CliTest, ExitStatusAndMessages)
     EXPECT_FALSE(fs::exists(Out("x")));
 }
 
-// Export runs in a program of its own beside the tool; a tool copied away
-// from it says what is missing instead of writing nothing silently.
+// Only PDF is drawn with Qt, in a program of its own beside the tool: a tool
+// copied away from it still writes the other formats itself, and for a PDF
+// says what is missing instead of writing nothing silently.
 TEST_F(CliTest, ExportWithoutItsProgramSaysWhatIsMissing)
 {
     fs::create_directories(mFolder / "bin");
     mProgram = (mFolder / "bin" / "cantabrix").string();
     fs::copy_file(CX_CLI_PATH, mProgram);
-    const TRun run = Run({"export", "-o", Out("x.txt"), kSongs + "/a.cho"});
+    for (const char* format : {"text", "chordpro", "html", "rtf"}) {
+        const std::string out = Out(std::string("song.") + format);
+        const TRun written = Run({"export", "--format", format, "-o", out, kSongs + "/a.cho"});
+        EXPECT_EQ(written.status, 0) << format << ": " << written.err;
+        EXPECT_EQ(written.err, "") << format;
+        EXPECT_GT(fs::file_size(out), 0u) << format;
+    }
+    const TRun run = Run({"export", "--format", "pdf", "-o", Out("x.pdf"), kSongs + "/a.cho"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cantabrix-export is missing"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((mFolder / "bin").string()), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(Out("x.txt")));
-    EXPECT_EQ(Run({"list", kSongs}).status, 0); // the rest of the tool still works
+    EXPECT_FALSE(fs::exists(Out("x.pdf")));
+    // The command line is checked before the export program is looked for.
+    EXPECT_EQ(Run({"export", "--format", "pdf", "--paper", "A5", "-o", Out("x.pdf"), kSongs + "/a.cho"}).status, 2);
+}
+
+// Qt's remarks about itself (no runtime folder, fonts without some table)
+// are not the user's concern: a PDF export that went well prints nothing.
+TEST_F(CliTest, PdfExportPrintsNoQtMessages)
+{
+    const TRun run = Run({"export", "--format", "pdf", "-o", Out("song.pdf"), kSongs + "/a.cho"}, "C.UTF-8",
+                         "env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(Out("song.pdf")).substr(0, 5), "%PDF-");
 }
 
 TEST_F(CliTest, HelpNamesEveryOption)

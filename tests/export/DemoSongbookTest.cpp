@@ -15,6 +15,8 @@
 
 #include "chords/ChordMap.h"
 #include "export/ChordProOutput.h"
+#include "export/FreeTypeTextMeasurer.h"
+#include "export/QtTextMeasurer.h"
 #include "export/RTFOutput.h"
 #include "export/SongHTMLer.h"
 #include "platform/Codepage.h"
@@ -270,6 +272,69 @@ TEST(DemoSongbookTest, UnrtfReadsEveryTitleAndLyricLine)
         }
     }
     EXPECT_GT(checked, 100u);
+}
+
+// The RTF export measures its fonts with FreeType and fontconfig, so that it
+// needs no Qt; its figures are Qt's own, so the document is the one Qt's
+// measurements made: the demo songbook in the default fonts and in others
+// (bold, italic, sizes, a face fontconfig substitutes), and lyrics that need
+// fallback fonts.
+TEST(DemoSongbookTest, RtfFontFiguresAreTheQtFigures)
+{
+    ASSERT_TRUE(TQtTextMeasurer::Available());
+    const TCXPrefValues prefs = DefaultPrefs();
+    const std::vector<TSongFile> songs = DemoSongs(prefs);
+    auto qt = [](const LOGFONTW& normal, const LOGFONTW& chord) -> std::unique_ptr<TTextMeasurer> {
+        return std::make_unique<TQtTextMeasurer>(normal, chord);
+    };
+    auto freeType = [](const LOGFONTW& normal, const LOGFONTW& chord) -> std::unique_ptr<TTextMeasurer> {
+        return std::make_unique<TFreeTypeTextMeasurer>(normal, chord);
+    };
+
+    struct TFontCase
+    {
+        const wchar_t* face;
+        int height;
+        int weight;
+        bool italic;
+    };
+    const TFontCase fontCases[] = {
+        {nullptr, 0, 0, false}, // the settings' own fonts
+        {L"Times New Roman", 120, 700, false},
+        {L"Arial", -95, 400, true},
+        {L"Courier New", 100, 700, true},
+        {L"DejaVu Sans", 7, 400, false},
+        {L"No Such Face", 240, 400, false},
+    };
+    ScratchFolder temp;
+    for (const TFontCase& c : fontCases) {
+        TCXPrefValues fonts = prefs;
+        if (c.face) {
+            for (LOGFONTW* font : {&fonts.printerFonts[kFontNormal], &fonts.printerFonts[kFontChord]}) {
+                SetFaceName(*font, c.face);
+                font->lfHeight = c.height;
+                font->lfWeight = c.weight;
+                font->lfItalic = c.italic ? 1 : 0;
+            }
+        }
+        const std::string shown = c.face ? EncodeUtf8(c.face) : std::string("settings");
+        Export<RTFOutput>(songs, fonts, temp.Path() / "qt.rtf", TTextMeasurerFactory(qt));
+        Export<RTFOutput>(songs, fonts, temp.Path() / "ft.rtf", TTextMeasurerFactory(freeType));
+        EXPECT_EQ(ReadBytes(temp.Path() / "ft.rtf"), ReadBytes(temp.Path() / "qt.rtf")) << shown;
+
+        TQtTextMeasurer qtFigures(fonts.printerFonts[kFontNormal], fonts.printerFonts[kFontChord]);
+        TFreeTypeTextMeasurer freeTypeFigures(fonts.printerFonts[kFontNormal], fonts.printerFonts[kFontChord]);
+        ASSERT_TRUE(freeTypeFigures.Ready());
+        for (const wchar_t* line : {L"\u041E\u0447\u0438 \u0447\u0451\u0440\u043D\u044B\u0435",
+                                    L"\u03A3\u03B9\u03C9\u03C0\u03B7\u03BB\u03AC",
+                                    L"\u6708\u4EAE\u4EE3\u8868\u6211\u7684\u5FC3 \u3042\uAC00",
+                                    L"Caf\u00E9 \u2018na\u00EFve\u2019 \u201C\u2013\u2014\u2026\u20AC\u201D",
+                                    L"tab\there\u00A0\u00AD\r\n\U0001D11E \u266F\u266D"}) {
+            for (const TMeasureFont font : {TMeasureFont::kNormal, TMeasureFont::kChord})
+                EXPECT_EQ(freeTypeFigures.TextWidth(font, line), qtFigures.TextWidth(font, line))
+                    << shown << ": " << EncodeUtf8(line);
+        }
+    }
 }
 
 TEST(DemoSongbookTest, ChordProReadsBackAsTheSameSongs)
