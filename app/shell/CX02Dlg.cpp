@@ -125,6 +125,7 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
     if (bus.isConnected())
         bus.connect(QString(), QString(), QStringLiteral("org.quillfen.Cantabrix"),
                     QStringLiteral("CX02_Rescan"), this, SLOT(OnRescanMessage()));
+    StartLibraryWatch(*this);
 
     QTimer::singleShot(0, this, [this] {
         OnRescanMessage();
@@ -388,6 +389,10 @@ void CCX02Dlg::closeEvent(QCloseEvent* event)
 {
     if (mShutDown) {
         event->accept();
+        return;
+    }
+    if (!CloseSongEditorWindows(*this)) {
+        event->ignore();
         return;
     }
     mShutDown = true;

@@ -60,6 +60,11 @@ public:
     void Relayout();
     void UpdatePrintButton();
     void RefreshMiniPreview();
+    // The song file at the path changed on disk (saved by the editor, or by
+    // any program): its song-list row alone is taken again.
+    void RefreshSongEntry(const std::wstring& path);
+    // A folder of the songs folder went away: its songs leave the list.
+    void ForgetSongFolder(const std::wstring& folder);
     // Takes the key menu's keys afresh from the chord table and "Keys
     // Transpose", after either may have changed; the old keys (and any
     // definitions the custom chords editor replaced meanwhile) are let go.

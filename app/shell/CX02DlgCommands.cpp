@@ -464,6 +464,10 @@ void CCX02Dlg::OpenWithSongEditor(const std::wstring& songPath)
 {
     const QString editor = FromWide(Prefs().songEditor);
     const QString song = FromWide(songPath);
+    if (editor.isEmpty()) {
+        OpenSongEditorWindow(*this, songPath);
+        return;
+    }
     // A named editor is started with the song as its argument, never through
     // a shell, so no character of a file name can change what runs.
     if (!editor.isEmpty() && QFileInfo(editor).isFile() && mDesktop->StartProgram(editor, {song}))

@@ -30,6 +30,12 @@ int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& 
     TQtSurface surface(printer);
     if (!surface.IsActive())
         return 0;
+    return PaintPreviewPages(songs, prefs, surface);
+}
+
+int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
+                      TDrawingSurface& surface)
+{
     // The counting pass and every page measure the same lines again.
     TMeasureCacheSurface measured(surface);
     TSongPrinter renderer(prefs);

@@ -16,6 +16,7 @@
 #include "song/SongFile.h"
 
 class QAction;
+class TDrawingSurface;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -26,6 +27,10 @@ class QPrintPreviewWidget;
 // "Auto Space" setting, as in a print job. Returns the page count of the
 // counting pass (0 when nothing could be drawn).
 int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, QPrinter& printer);
+// The same on any surface whose pages lie at its device capabilities (the
+// song editor records them for its preview). Safe on any thread.
+int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
+                      TDrawingSurface& surface);
 
 class CPrintPreview : public QMainWindow
 {

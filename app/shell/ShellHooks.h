@@ -24,6 +24,7 @@
 // Worker threads never call the window: they post to it with
 // QMetaObject::invokeMethod(&dlg, ..., Qt::QueuedConnection).
 
+#include <string>
 #include <vector>
 
 class CCX02Dlg;
@@ -101,3 +102,19 @@ void StartUpdateCheck(CCX02Dlg& dlg);
 void ShowFullScreen(CCX02Dlg& dlg);
 // "&Instant Full Screen" (3049): the selected song-list rows.
 void ShowInstantFullScreen(CCX02Dlg& dlg);
+
+// ---- Song editor (EditorHooks.cpp) ----
+
+// Edit Song and New Song File when "Song Editor" names no program: the
+// song's editor window, opened or raised.
+void OpenSongEditorWindow(CCX02Dlg& dlg, const std::wstring& songPath);
+// Before the main window closes: asks about every editor with unsaved
+// changes and closes them; false when the user cancelled.
+bool CloseSongEditorWindows(CCX02Dlg& dlg);
+
+// ---- The song list follows the disk (LibraryWatchHooks.cpp) ----
+
+// Called once when the window is built: after every scan the songs folder
+// is watched, and each song file added, changed, renamed or removed takes
+// its row of the song list again (the songbook is left alone).
+void StartLibraryWatch(CCX02Dlg& dlg);

@@ -52,6 +52,37 @@ QVariant CSongListModel::headerData(int section, Qt::Orientation orientation, in
     return CxString(400 + section);
 }
 
+bool CSongListModel::RefreshSong(const TPath& path, const TCXPrefValues& prefs)
+{
+    bool changed = false;
+    if (const std::optional<std::size_t> row = mLibrary.FindByPath(path)) {
+        beginRemoveRows({}, int(*row), int(*row));
+        mLibrary.Take(*row);
+        endRemoveRows();
+        changed = true;
+    }
+    auto entry = std::make_unique<TLibraryEntry>(path, prefs);
+    if (entry->song.Title().empty())
+        return changed;
+    entry->MakeTexts(prefs);
+    std::vector<std::unique_ptr<TLibraryEntry>> one;
+    one.push_back(std::move(entry));
+    InsertEntries(std::move(one));
+    return true;
+}
+
+void CSongListModel::RemoveSongsUnder(const std::wstring& folder)
+{
+    const std::wstring prefix = folder.ends_with(L'/') ? folder : folder + L'/';
+    for (std::size_t row = mLibrary.Size(); row-- > 0;) {
+        if (!mLibrary[row].song.Path().Text().starts_with(prefix))
+            continue;
+        beginRemoveRows({}, int(row), int(row));
+        mLibrary.Take(row);
+        endRemoveRows();
+    }
+}
+
 void CSongListModel::InsertEntries(std::vector<std::unique_ptr<TLibraryEntry>> entries)
 {
     if (entries.empty())

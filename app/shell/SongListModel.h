@@ -34,6 +34,13 @@ public:
     // Sorted insertion of every entry, one after the other.
     void InsertEntries(std::vector<std::unique_ptr<TLibraryEntry>> entries);
     void Clear();
+    // The song file at the path was added, changed, renamed or removed by
+    // someone: its row goes, and the file as it is now comes in at its
+    // sorted place when it is a song (it yields a title). No other row
+    // changes. True when the list changed.
+    bool RefreshSong(const TPath& path, const TCXPrefValues& prefs);
+    // Removes the rows of the song files within the folder (at any depth).
+    void RemoveSongsUnder(const std::wstring& folder);
 
     // Header click: the direction rule (a new column or a descending list
     // sorts ascending, the same ascending column descending), then the sort.

@@ -101,6 +101,21 @@ std::optional<std::size_t> TSongLibrary::FindByFileName(std::wstring_view fileNa
     return std::nullopt;
 }
 
+std::optional<std::size_t> TSongLibrary::FindByPath(const TPath& path) const
+{
+    for (std::size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i]->song.Path() == path)
+            return i;
+    return std::nullopt;
+}
+
+std::unique_ptr<TLibraryEntry> TSongLibrary::Take(std::size_t index)
+{
+    std::unique_ptr<TLibraryEntry> entry = std::move(mEntries[index]);
+    mEntries.erase(mEntries.begin() + std::ptrdiff_t(index));
+    return entry;
+}
+
 void TSongLibrary::Sort(TLibraryColumn column, bool descending)
 {
     // One collation key per row, so that sorting collates each text once.

@@ -74,6 +74,10 @@ public:
     // The first entry in list order whose song file name is exactly the
     // name (code unit by code unit, case matters).
     std::optional<std::size_t> FindByFileName(std::wstring_view fileName) const;
+    // The entry of the song file at the path (compared as written).
+    std::optional<std::size_t> FindByPath(const TPath& path) const;
+    // Takes the entry out of the list; the others keep their order.
+    std::unique_ptr<TLibraryEntry> Take(std::size_t index);
 
     // Reorders by a column's text (a header click); equal texts keep their
     // relative order.

@@ -2,6 +2,8 @@
 // import song, the songs folder, the settings commands and the output box.
 #include "ShellTestSupport.h"
 
+#include "editor/SongEditor.h"
+
 #include "shell/CX02Ids.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
@@ -51,8 +53,12 @@ TEST_F(Commands, NewSongWithoutTemplateGetsTheBuiltInText)
     QFile song(file);
     ASSERT_TRUE(song.open(QIODevice::ReadOnly));
     EXPECT_TRUE(song.readAll().startsWith("{title:New Song Title}\n{subtitle:New Song Subtitle}\n{key:C}\n"));
-    // No editor is set: the song opens in the desktop's program for it.
-    EXPECT_EQ(desktop->opened, QStringList{file});
+    // No editor is set: the song opens in the program's own editor.
+    EXPECT_TRUE(desktop->opened.isEmpty());
+    const std::vector<CSongEditor*> editors = OpenSongEditors();
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(QFileInfo(editors[0]->Path()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    editors[0]->close();
     Prefs().SetDataValue(kKeySongTemplate, L"");
 }
 

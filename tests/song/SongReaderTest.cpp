@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Codepage.h"
+#include "song/SongChecker.h"
 #include "song/SongFile.h"
 #include "tests/song/LoggingVisitor.h"
 #include "tests/song/SongTestUtil.h"
@@ -365,41 +366,6 @@ std::string Utf16LE(std::u16string_view text)
     return bytes;
 }
 
-// Records each warning with the place the reader gave it, as "line:column text".
-class PlaceRecorder : public TSongOutput
-{
-public:
-    using TSongOutput::TSongOutput;
-    std::vector<std::string> warnings;
-
-    int Warning(const wchar_t* text) override
-    {
-        const TTextPlace place = WarningPlace();
-        warnings.push_back(std::to_string(place.line) + ":" + std::to_string(place.column) + " " +
-                           EncodeUtf8(text));
-        return kOutputContinue;
-    }
-    void AddSong(const TSongFile&) override {}
-    void ClearSongs() override {}
-    int Title(const wchar_t*) override { return kOutputContinue; }
-    int Subtitle(const wchar_t*) override { return kOutputContinue; }
-    int Chord(const Cantabrix::TChordDef&, const wchar_t*) override { return kOutputContinue; }
-    int BeginChordRow() override { return kOutputContinue; }
-    int EndChordRow() override { return kOutputContinue; }
-    int LyricLine(const wchar_t*) override { return kOutputContinue; }
-    int Comment(const wchar_t*) override { return kOutputContinue; }
-    int BeginSongBody() override { return kOutputContinue; }
-    int ChordGrids(const TChordSet&) override { return kOutputContinue; }
-    int StartOfChorus() override { return kOutputContinue; }
-    int EndOfChorus() override { return kOutputContinue; }
-    int StartOfTab() override { return kOutputContinue; }
-    int EndOfTab() override { return kOutputContinue; }
-    int NewSong() override { return kOutputContinue; }
-    int ColumnBreak() override { return kOutputContinue; }
-    int NewPage() override { return kOutputContinue; }
-    int NewPhysicalPage() override { return kOutputContinue; }
-};
-
 } // namespace
 
 TEST(SongReader, WarningsCarryTheirLineAndColumn)
@@ -430,8 +396,10 @@ TEST(SongReader, WarningsCarryTheirLineAndColumn)
         TempFile file(c.bytes);
         const TCXPrefValues prefs = DefaultPrefs();
         TSongFile song(file.Path(), prefs);
-        PlaceRecorder recorder(prefs);
-        song.Output(recorder);
-        EXPECT_EQ(recorder.warnings, c.expected);
+        std::vector<std::string> warnings;
+        for (const TSongWarning& warning : TSongChecker(prefs).Check(song).warnings)
+            warnings.push_back(std::to_string(warning.place.line) + ":" +
+                               std::to_string(warning.place.column) + " " + EncodeUtf8(warning.text));
+        EXPECT_EQ(warnings, c.expected);
     }
 }
