@@ -146,6 +146,16 @@ std::string PdfTextString(const std::wstring& text)
 
 bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels)
 {
+    std::string update;
+    if (!PdfLabelsUpdate(pdf, labels, update))
+        return false;
+    pdf += update;
+    return true;
+}
+
+bool PdfLabelsUpdate(std::string_view pdf, const TPdfLabels& labels, std::string& update)
+{
+    update.clear();
     TFile file;
     std::vector<std::uint32_t> pages;
     if (!file.Open(pdf) || !file.Pages(pages))
@@ -230,7 +240,6 @@ bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels)
 
     // The update: the changed and new objects, their cross-reference
     // section, and a trailer that points back at the original section.
-    std::string update;
     if (!pdf.empty() && pdf.back() != '\n')
         update += '\n';
     std::map<std::uint32_t, std::size_t> offsets;
@@ -261,6 +270,5 @@ bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels)
     update += "trailer\n";
     pdf::Write(newTrailer, update);
     update += "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    pdf += update;
     return true;
 }

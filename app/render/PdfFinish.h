@@ -9,7 +9,9 @@
 // it was: a file written by another PDF producer, or damaged, is never
 // corrupted, only left unfinished.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One bookmark: the text shown and the page it opens, counted from 1 over
@@ -37,6 +39,10 @@ struct TPdfLabels
 // so that viewers see the fonts are subsets. Returns false, with pdf
 // unchanged, when the file is not one this code understands.
 bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels);
+// The same update alone, for a file that is not held in memory: appending
+// `update` to the file labels it. False (update empty) where AddPdfLabels
+// would leave the file as it is.
+bool PdfLabelsUpdate(std::string_view pdf, const TPdfLabels& labels, std::string& update);
 
 // A PDF text string for the text: a literal string where the text is
 // printable ASCII (parentheses and backslashes escaped), otherwise UTF-16BE
@@ -52,3 +58,24 @@ std::string PdfTextString(const std::wstring& text);
 // unchanged, when the file is not one this code understands or the result
 // would not be smaller.
 bool CompactPdf(std::string& pdf);
+
+// Receives the compacted file piece by piece, in order.
+class TPdfSink
+{
+public:
+    virtual ~TPdfSink() = default;
+    // False stops the compaction (a failed write).
+    virtual bool Write(std::string_view bytes) = 0;
+    // Called after each object read from the input: an input mapped from a
+    // file can let go of the pages read so far, so that they are not all
+    // held at once.
+    virtual void ObjectRead() {}
+};
+
+// CompactPdf for a file that is not held in memory: the new file goes to
+// `sink` as it is made, and only the small objects of one object stream,
+// the cross-reference entries and one page's contents are held at a time.
+// `written` counts the bytes sent. False when the file is not one this code
+// understands (nothing was sent then) or a write failed; whether the result
+// is smaller is for the caller to compare.
+bool CompactPdf(std::string_view pdf, TPdfSink& sink, std::size_t& written);

@@ -1,10 +1,17 @@
 #include "render/PrintSongbook.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <QBuffer>
+#include <QFile>
 #include <QMarginsF>
 #include <QPdfWriter>
 
@@ -21,6 +28,124 @@ namespace {
 
 // Fine enough for the layout arithmetic, which works in whole device units.
 constexpr int kPdfResolution = 600;
+
+// An unnamed file that only this process sees and that goes away with it:
+// in the output's folder (the disk the export goes to), or in the temporary
+// folder where that allows none. Read back through a mapping of its pages.
+class TScratchFile
+{
+public:
+    explicit TScratchFile(const std::string& nearPath)
+    {
+        const std::size_t slash = nearPath.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : nearPath.substr(0, slash);
+        mFd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (mFd < 0) {
+            const char* temp = std::getenv("TMPDIR");
+            std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/cantabrix-pdf-XXXXXX";
+            mFd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (mFd >= 0)
+                ::unlink(pattern.c_str());
+        }
+        if (mFd < 0)
+            mError = errno;
+    }
+    ~TScratchFile()
+    {
+        Unmap();
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    TScratchFile(const TScratchFile&) = delete;
+    TScratchFile& operator=(const TScratchFile&) = delete;
+
+    bool IsOpen() const { return mFd >= 0; }
+    int Descriptor() const { return mFd; }
+    int Error() const { return mError; }
+
+    // Maps the file as it is now; false (Error() tells why) when it cannot.
+    bool Map()
+    {
+        Unmap();
+        struct stat status;
+        if (::fstat(mFd, &status) != 0) {
+            mError = errno;
+            return false;
+        }
+        mSize = std::size_t(status.st_size);
+        if (mSize == 0)
+            return true;
+        void* base = ::mmap(nullptr, mSize, PROT_READ, MAP_SHARED, mFd, 0);
+        if (base == MAP_FAILED) {
+            mError = errno;
+            mSize = 0;
+            return false;
+        }
+        mBase = static_cast<const char*>(base);
+        return true;
+    }
+    std::string_view Bytes() const { return {mBase ? mBase : "", mSize}; }
+
+    bool Append(std::string_view bytes)
+    {
+        Unmap();
+        const off_t end = ::lseek(mFd, 0, SEEK_END);
+        while (end >= 0 && !bytes.empty()) {
+            const ssize_t n = ::write(mFd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                mError = n < 0 ? errno : EIO;
+                return false;
+            }
+            bytes.remove_prefix(std::size_t(n));
+        }
+        return end >= 0;
+    }
+
+    // The pages read so far leave this process's memory; they stay in the
+    // system's file cache and come back when read again.
+    void Release()
+    {
+        if (mBase)
+            ::madvise(const_cast<char*>(mBase), mSize, MADV_DONTNEED);
+    }
+
+private:
+    void Unmap()
+    {
+        if (mBase)
+            ::munmap(const_cast<char*>(mBase), mSize);
+        mBase = nullptr;
+        mSize = 0;
+    }
+
+    int mFd = -1;
+    int mError = 0;
+    const char* mBase = nullptr;
+    std::size_t mSize = 0;
+};
+
+// The compacted file goes to the output as it is made, while the input's
+// pages are let go every few thousand objects.
+class TFileSink : public TPdfSink
+{
+public:
+    TFileSink(TAtomicFile& file, TScratchFile& input) : mFile(file), mInput(input) {}
+
+    bool Write(std::string_view bytes) override { return mFile.Write(bytes); }
+    void ObjectRead() override
+    {
+        if (++mObjects % 2048 == 0)
+            mInput.Release();
+    }
+
+private:
+    TAtomicFile& mFile;
+    TScratchFile& mInput;
+    std::size_t mObjects = 0;
+};
 
 std::wstring DocumentTitle(const std::vector<TSongFile>& songs, const TPrintRequest& request)
 {
@@ -165,10 +290,17 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         result.error = "cannot write " + utf8Path + ": " + ErrorText(file.Error());
         return result;
     }
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
+    // Qt's file goes to disk as it is drawn, and the finishing steps read it
+    // from there, so a songbook of any length is never held in memory.
+    TScratchFile scratch(file.Target());
+    QFile qtFile;
+    if (!scratch.IsOpen() || !qtFile.open(scratch.Descriptor(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
+        result.deviceFailed = true;
+        result.error = "cannot write " + utf8Path + ": " + ErrorText(scratch.Error());
+        return result;
+    }
     {
-        QPdfWriter writer(&pdf);
+        QPdfWriter writer(&qtFile);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Cantabrix ") + QString::fromStdWString(VersionText()));
         // Viewers show the title instead of the file name.
@@ -176,16 +308,32 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         writer.setPageLayout(QPageLayout(QPageSize(paper), DefaultOrientation(prefs), QMarginsF(0, 0, 0, 0)));
         result = PrintSongbook(songs, prefs, writer, request);
     }
+    if (!qtFile.flush())
+        result.deviceFailed = true;
+    qtFile.close();
     if (result.deviceFailed)
         result.error = "cannot write " + utf8Path;
     if (!result.ok)
         return result;
-    std::string bytes(pdf.data().constData(), std::size_t(pdf.data().size()));
-    pdf.close();
     // A file the finishing steps do not understand stays as Qt wrote it.
-    AddPdfLabels(bytes, SongbookPdfLabels(songs, prefs, request, result.startPages));
-    CompactPdf(bytes);
-    if (!file.Write(bytes) || !file.Commit()) {
+    std::string update;
+    if (scratch.Map() &&
+        PdfLabelsUpdate(scratch.Bytes(), SongbookPdfLabels(songs, prefs, request, result.startPages), update))
+        scratch.Append(update);
+    if (!scratch.Map()) {
+        result.ok = false;
+        result.deviceFailed = true;
+        result.error = "cannot write " + utf8Path + ": " + ErrorText(scratch.Error());
+        return result;
+    }
+    TFileSink sink(file, scratch);
+    std::size_t written = 0;
+    if (!CompactPdf(scratch.Bytes(), sink, written) && !file.Failed()) {
+        // Not understood: the file as Qt wrote it, labelled where it could be.
+        if (written == 0 || file.Open(utf8Path))
+            file.Write(scratch.Bytes());
+    }
+    if (file.Failed() || !file.Commit()) {
         result.ok = false;
         result.deviceFailed = true;
         result.error = "cannot write " + utf8Path + ": " + ErrorText(file.Error());

@@ -160,6 +160,11 @@ int TSongPrinter::RenderPages(TDrawingSurface* surface, TPrintInfo* /*info*/)
 
             FinishPage();
             EndSong();
+            // A song's text is read again when it is walked again; holding
+            // every song's text would make a long songbook's memory grow
+            // with it.
+            if (!mSongSuspended)
+                song.ReleaseText();
             if (mSongSuspended || (mStopAfterSong && mSongEnded))
                 break;
         }
