@@ -56,6 +56,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mPrintGrids = other.mPrintGrids;
     mPrintUnusedGrids = other.mPrintUnusedGrids;
     mUkulele = other.mUkulele;
+    mScrollSpeed = other.mScrollSpeed;
     mLastDirective = nullptr;
     mPlaceholderChord.reset();
     mKeys = other.mKeys;

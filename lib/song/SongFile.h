@@ -109,6 +109,10 @@ public:
     void SetPrintUnusedGrids(bool on) { mPrintUnusedGrids = on; }
     bool Ukulele() const { return mUkulele; }
     void SetUkulele(bool on) { mUkulele = on; }
+    // The autoscroll speed the user set for the entry, lines per minute; 0
+    // when none was set.
+    int16_t ScrollSpeed() const { return mScrollSpeed; }
+    void SetScrollSpeed(int16_t linesPerMinute) { mScrollSpeed = linesPerMinute; }
 
     // The chords this song defines ({define}), as far as walks of this object
     // have met them: a constructed song holds all of them, a copy none until
@@ -227,6 +231,7 @@ private:
     bool mPrintGrids = false;
     bool mPrintUnusedGrids = false;
     bool mUkulele = false;
+    int16_t mScrollSpeed = 0;
     const wchar_t* mLastDirective = nullptr; // long form of the last handled directive
     // Stands for a chord no table defines; made when the first one is met.
     std::unique_ptr<Cantabrix::TChordDef> mPlaceholderChord;

@@ -48,6 +48,27 @@ int8_t LowByteOfNumber(std::wstring_view text)
     return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFFu));
 }
 
+bool IsScrollSpeedName(std::wstring_view name)
+{
+    constexpr std::wstring_view kName = L"scrollspeed";
+    if (name.size() != kName.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::towlower(wint_t(name[i])) != wint_t(kName[i]))
+            return false;
+    return true;
+}
+
+// Lines per minute, 0 (none) for anything but a number from 1 to 999.
+int16_t ScrollSpeedOf(std::wstring_view text)
+{
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9' && value < 1000; ++i)
+        value = value * 10 + (text[i] - L'0');
+    return i == 0 || value > 999 ? 0 : static_cast<int16_t>(value);
+}
+
 void ParseWord(std::wstring_view word, TSongbookEntry& entry)
 {
     const std::size_t equals = word.find(L'=');
@@ -61,6 +82,11 @@ void ParseWord(std::wstring_view word, TSongbookEntry& entry)
     case L't':
         if (equals != std::wstring_view::npos)
             entry.transposition = LowByteOfNumber(word.substr(equals + 1));
+        break;
+    case L'S':
+    case L's':
+        if (equals != std::wstring_view::npos && IsScrollSpeedName(word.substr(0, equals)))
+            entry.scrollSpeed = ScrollSpeedOf(word.substr(equals + 1));
         break;
     default:
         break;
@@ -121,6 +147,7 @@ TSongbookEntry SongbookEntryFor(const TSongFile& song)
         entry.fileName = *name;
     entry.transposition = song.Transposition();
     entry.printChords = song.PrintChords();
+    entry.scrollSpeed = song.ScrollSpeed();
     return entry;
 }
 
@@ -132,7 +159,10 @@ std::string SongbookFileBytes(const std::vector<TSongbookEntry>& entries)
         text += entry.fileName;
         text += L"\" Transpose=";
         text += std::to_wstring(static_cast<int>(entry.transposition));
-        text += entry.printChords ? L" PrintChords=yes\n" : L" PrintChords=no\n";
+        text += entry.printChords ? L" PrintChords=yes" : L" PrintChords=no";
+        if (entry.scrollSpeed > 0)
+            text += L" ScrollSpeed=" + std::to_wstring(static_cast<int>(entry.scrollSpeed));
+        text += L'\n';
     }
     return "\xFF\xFE" + EncodeUtf16LE(text);
 }
@@ -206,6 +236,7 @@ std::vector<TSongFile> ResolveSongbook(const std::vector<TSongbookEntry>& entrie
         song.SetPrintGrids(prefs.printGrids);
         song.SetTransposition(entry.transposition);
         song.SetPrintChords(entry.printChords);
+        song.SetScrollSpeed(entry.scrollSpeed);
     }
     return songs;
 }

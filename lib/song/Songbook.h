@@ -18,6 +18,10 @@ struct TSongbookEntry
     std::wstring fileName;
     int8_t transposition = 0;
     bool printChords = true;
+    // The autoscroll speed set for the entry (lines per minute), 0 for none.
+    // Written as a word of its own only when set: older readers skip words
+    // they do not know, so such a songbook still opens there.
+    int16_t scrollSpeed = 0;
 
     bool operator==(const TSongbookEntry&) const = default;
 };
@@ -28,7 +32,8 @@ TSongbookEntry SongbookEntryFor(const TSongFile& song);
 
 // The bytes of a songbook file: UTF-16LE with a byte-order mark, the header
 // "# Cantabrix <version>", then one line per entry
-// «"name" Transpose=-2 PrintChords=yes», every line ended by a bare line feed.
+// «"name" Transpose=-2 PrintChords=yes», followed by « ScrollSpeed=14» when
+// the entry has a speed, every line ended by a bare line feed.
 std::string SongbookFileBytes(const std::vector<TSongbookEntry>& entries);
 
 // Writes the file, replacing an existing one only once the new content is

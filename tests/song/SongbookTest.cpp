@@ -68,6 +68,10 @@ TEST(SongbookTest, FileBytes)
                                  Utf16("# Cantabrix 1.0.0.0\n\"a.cho\" Transpose=-2 PrintChords=no\n\"Fr") +
                                  std::string("\xE8\0", 2) + Utf16("re.cho\" Transpose=5 PrintChords=yes\n");
     EXPECT_EQ(SongbookFileBytes(entries), expected);
+
+    // A scroll speed adds a word of its own, and only when set.
+    EXPECT_EQ(SongbookFileBytes({{L"a.cho", 1, true, 14}}),
+              kMark + Utf16("# Cantabrix 1.0.0.0\n\"a.cho\" Transpose=1 PrintChords=yes ScrollSpeed=14\n"));
 }
 
 TEST(SongbookTest, SurrogatePairsInNames)
@@ -97,6 +101,10 @@ TEST(SongbookTest, Reading)
          kMark + Utf16("\"a\" Transpose=-2 PrintChords=No\n\"b\" printchords=Yes t=+3\n\"c\" Capo=3 P=\n"),
          {{L"a", -2, false}, {L"b", 3, true}, {L"c", 0, false}}},
         {"defaults without words", kMark + Utf16("\"a\"\n"), {{L"a", 0, true}}},
+        {"scroll speeds",
+         SongbookFileBytes({{L"x.cho", -1, false, 25}}) +
+             Utf16("\"y\" scrollspeed=7 Speed=9\n\"z\" ScrollSpeed=x\n\"w\" ScrollSpeed=1000 S=3\n"),
+         {{L"x.cho", -1, false, 25}, {L"y", 0, true, 7}, {L"z", 0, true, 0}, {L"w", 0, true, 0}}},
         {"low 8 bits",
          kMark + Utf16("\"a\" Transpose=300\n\"b\" Transpose=-300\n\"c\" Transpose=99999999999\n"),
          {{L"a", 44, true}, {L"b", -44, true}, {L"c", -1, true}}},
