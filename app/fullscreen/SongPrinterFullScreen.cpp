@@ -1,6 +1,9 @@
 #include "fullscreen/SongPrinterFullScreen.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "fullscreen/AutoFit.h"
 
 namespace {
 
@@ -44,39 +47,39 @@ void TSongPrinterFullScreen::Configure()
 
 const LOGFONTW* TSongPrinterFullScreen::TitleLogFont() const
 {
-    return &Prefs().fsFonts[kFontTitle];
+    return mFontTenths ? &mFitFonts[kFontTitle] : &Prefs().fsFonts[kFontTitle];
 }
 const LOGFONTW* TSongPrinterFullScreen::SubtitleLogFont() const
 {
-    return &Prefs().fsFonts[kFontSubtitle];
+    return mFontTenths ? &mFitFonts[kFontSubtitle] : &Prefs().fsFonts[kFontSubtitle];
 }
 const LOGFONTW* TSongPrinterFullScreen::NormalLogFont() const
 {
-    return &Prefs().fsFonts[kFontNormal];
+    return mFontTenths ? &mFitFonts[kFontNormal] : &Prefs().fsFonts[kFontNormal];
 }
 const LOGFONTW* TSongPrinterFullScreen::ChordLogFont() const
 {
-    return &Prefs().fsFonts[kFontChord];
+    return mFontTenths ? &mFitFonts[kFontChord] : &Prefs().fsFonts[kFontChord];
 }
 const LOGFONTW* TSongPrinterFullScreen::CommentLogFont() const
 {
-    return &Prefs().fsFonts[kFontComment];
+    return mFontTenths ? &mFitFonts[kFontComment] : &Prefs().fsFonts[kFontComment];
 }
 const LOGFONTW* TSongPrinterFullScreen::GuitarCommentLogFont() const
 {
-    return &Prefs().fsFonts[kFontGuitarComment];
+    return mFontTenths ? &mFitFonts[kFontGuitarComment] : &Prefs().fsFonts[kFontGuitarComment];
 }
 const LOGFONTW* TSongPrinterFullScreen::GridLogFont() const
 {
-    return &Prefs().fsFonts[kFontGrid];
+    return mFontTenths ? &mFitFonts[kFontGrid] : &Prefs().fsFonts[kFontGrid];
 }
 const LOGFONTW* TSongPrinterFullScreen::TabLogFont() const
 {
-    return &Prefs().fsFonts[kFontTab];
+    return mFontTenths ? &mFitFonts[kFontTab] : &Prefs().fsFonts[kFontTab];
 }
 const LOGFONTW* TSongPrinterFullScreen::FooterLogFont() const
 {
-    return &Prefs().fsFonts[kFontFooter];
+    return mFontTenths ? &mFitFonts[kFontFooter] : &Prefs().fsFonts[kFontFooter];
 }
 
 COLORREF TSongPrinterFullScreen::TitleColor() const
@@ -166,6 +169,47 @@ int TSongPrinterFullScreen::DrawFooter(const RECT& rect)
 
 // --- Slides ---
 
+int TSongPrinterFullScreen::StartCell()
+{
+    const int top = TSongPrinter::StartCell();
+    if (mFitPending) {
+        mFitPending = false;
+        FitCurrentSong();
+    }
+    return top;
+}
+
+int TSongPrinterFullScreen::FittedTenths(std::size_t entry) const
+{
+    const auto it = mFitBySong.find(entry);
+    return it == mFitBySong.end() ? 0 : it->second;
+}
+
+void TSongPrinterFullScreen::FitCurrentSong()
+{
+    const TSongFileTOC* song = CurrentEntry();
+    if (!song || !mSurface)
+        return;
+    auto it = mFitBySong.find(mCurrent);
+    if (it == mFitBySong.end()) {
+        TAutoFit fit(Prefs(), *mSurface);
+        const int tenths = fit.FitTenths(CollectFitLines(*song, Prefs()), mCell.right - mCell.left);
+        it = mFitBySong.emplace(mCurrent, tenths).first;
+    }
+    const int setTenths = std::abs(Prefs().fsFonts[kFontNormal].lfHeight);
+    const int wanted = it->second == setTenths ? 0 : it->second;
+    if (wanted == mFontTenths)
+        return;
+    mFontTenths = wanted;
+    if (wanted)
+        TAutoFit::ScaleFonts(Prefs(), wanted, mFitFonts);
+    // Making the fonts again starts a fresh cell; this one is fresh anyway.
+    const bool fresh = mFreshCell;
+    DeleteFonts();
+    CreateFonts();
+    mFreshCell = fresh;
+}
+
 int TSongPrinterFullScreen::BeginDocument(TDrawingSurface* surface, TPrintInfo* info)
 {
     const int result = TSongPrinter::BeginDocument(surface, info);
@@ -186,6 +230,8 @@ int TSongPrinterFullScreen::RenderPages(TDrawingSurface* surface, TPrintInfo* in
     if (info)
         mInfo = info;
     mFooterDrawn = false;
+    // A song that starts on this slide is fitted once its cell is known.
+    mFitPending = Prefs().autoFit && !mSongSuspended;
     return TSongPrinter::RenderPages(surface, info);
 }
 

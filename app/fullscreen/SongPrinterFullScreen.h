@@ -12,6 +12,7 @@
 // to go back by replaying) asks for a page that no slide has.
 
 #include <cstdint>
+#include <map>
 
 #include "render/SongPrinter.h"
 
@@ -32,6 +33,7 @@ public:
     int EndDocument(TDrawingSurface* surface, TPrintInfo* info) override;
     int DrawFooter(const RECT& rect) override;
     int ColumnBreak() override;
+    int StartCell() override;
 
     const LOGFONTW* TitleLogFont() const override;
     const LOGFONTW* SubtitleLogFont() const override;
@@ -82,8 +84,14 @@ public:
     // nullptr when the run is past its last song.
     const TSongFileTOC* CurrentSong() const { return CurrentEntry(); }
 
+    // "Auto Fit": the normal font size (tenths of a point) the song of the
+    // entry was given, once a slide of it was laid out; 0 before.
+    int FittedTenths(std::size_t entry) const;
+
 private:
     void Configure();
+    // Gives the song about to start its own size ("Auto Fit").
+    void FitCurrentSong();
 
     bool mStarted = false;
     std::int32_t mSlideWidth = 0;
@@ -91,4 +99,11 @@ private:
     // A slide carries one footer; a cut song's page change would give it a
     // second one over the first.
     bool mFooterDrawn = false;
+
+    bool mFitPending = false;
+    // The size the fonts were made at (0: the set size) and the size of each
+    // song, kept so that going back does not measure again.
+    int mFontTenths = 0;
+    std::map<std::size_t, int> mFitBySong;
+    LOGFONTW mFitFonts[kFontCount] = {};
 };
