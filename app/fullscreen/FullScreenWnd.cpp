@@ -14,6 +14,8 @@
 #include <QScreen>
 
 #include "fullscreen/ScreenSaverInhibitor.h"
+#include "fullscreen/SongSlides.h"
+#include "fullscreen/StageWnd.h"
 #include "render/QtSurface.h"
 
 namespace {
@@ -61,6 +63,7 @@ CCX02FullScreenWnd::CCX02FullScreenWnd(const TCXPrefValues& prefs, QWidget* main
 
 CCX02FullScreenWnd::~CCX02FullScreenWnd()
 {
+    CloseStage();
     if (!mClosed && mShow)
         mShow->End();
 }
@@ -77,6 +80,7 @@ void CCX02FullScreenWnd::Init()
     setAttribute(Qt::WA_QuitOnClose, false);
 
     mShow = std::make_unique<TSlideShow>(mPrefs);
+    mKeys = std::make_unique<TNavigationKeys>(mPrefs);
     mTransition = mPrefs.transition;
     mSlideProjector = mPrefs.slideProjector;
     mPictureCenter = mPrefs.backgroundPictureCenter;
@@ -93,8 +97,26 @@ void CCX02FullScreenWnd::Init()
 
 void CCX02FullScreenWnd::AddSong(const TSongFile& song)
 {
-    if (!mCreated)
+    if (mCreated)
+        return;
+    mSongs.push_back(song);
+    // "Audience Chords" off: the audience sings from the words alone,
+    // whatever each entry's "Print Chords".
+    if (mPrefs.audienceChords) {
         mShow->AddSong(song);
+    } else {
+        TSongFile words(song);
+        words.SetPrintChords(false);
+        mShow->AddSong(words);
+    }
+}
+
+QScreen* CCX02FullScreenWnd::StageScreenFor(const TCXPrefValues& prefs, QScreen* audience)
+{
+    if (!prefs.stageView || QGuiApplication::screens().size() < 2)
+        return nullptr;
+    QScreen* stage = ScreenForOrigin(QPoint(prefs.stageOriginX, prefs.stageOriginY));
+    return stage == audience ? nullptr : stage;
 }
 
 QScreen* CCX02FullScreenWnd::ScreenForOrigin(const QPoint& origin)
@@ -150,6 +172,9 @@ bool CCX02FullScreenWnd::Create(int startEntry)
     mInhibitor = std::make_unique<TScreenSaverInhibitor>(mBus.value_or(QDBusConnection::sessionBus()));
     mInhibitor->Inhibit(QStringLiteral("Cantabrix"), QStringLiteral("Showing songs full screen"));
 
+    mStepAfterMove = kStepStart;
+    OpenStage(screen);
+
     setScreen(screen);
     setGeometry(area);
     SetCursorHidden(true);
@@ -157,6 +182,124 @@ bool CCX02FullScreenWnd::Create(int startEntry)
     raise();
     activateWindow();
     return true;
+}
+
+// --- The stage view ---
+
+void CCX02FullScreenWnd::OpenStage(QScreen* audience)
+{
+    QScreen* screen = StageScreenFor(mPrefs, audience);
+    if (!screen)
+        return;
+    mStage = std::make_unique<CCX02StageWnd>(mPrefs, mSongs, screen);
+    mStage->keyHandler = [this](QKeyEvent* event) { keyPressEvent(event); };
+    mStage->clickHandler = [this](Qt::MouseButton button) {
+        if (!mPrefs.mouseClickControl)
+            return;
+        if (button == Qt::LeftButton)
+            Navigate(kRequestPrevious);
+        else if (button == Qt::RightButton)
+            Navigate(kRequestNext);
+    };
+    connect(mStage.get(), &CCX02StageWnd::closed, this,
+            [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+
+    // The audience side's slides per song, as its own show lays them out.
+    mAudienceSlides = std::make_unique<TSongSlides>(mPrefs, mSlide.size(), mDpiX, mDpiY);
+    for (const TSongFile& song : mSongs) {
+        TSongFile copy(song);
+        if (!mPrefs.audienceChords)
+            copy.SetPrintChords(false);
+        mAudienceSlides->AddSong(copy);
+    }
+    mStage->showFullScreen();
+}
+
+void CCX02FullScreenWnd::CloseStage()
+{
+    if (!mStage)
+        return;
+    CCX02StageWnd* stage = mStage.release();
+    stage->disconnect(this);
+    stage->keyHandler = nullptr;
+    stage->clickHandler = nullptr;
+    stage->close();
+    stage->deleteLater();
+    mAudienceSlides.reset();
+}
+
+std::pair<int, int> CCX02FullScreenWnd::AudiencePlace() const
+{
+    const std::vector<TSlide>& slides = mShow->Slides();
+    if (slides.empty() || !slides[mShow->Position()].song)
+        return {-1, 0};
+    std::size_t position = mShow->Position();
+    const TSongFileTOC* song = slides[position].song;
+    int slide = 0;
+    while (position > 0 && slides[position].continuation) {
+        --position;
+        ++slide;
+    }
+    const auto& songs = mShow->Renderer().Songs();
+    for (std::size_t i = 0; i < songs.size(); ++i)
+        if (songs[i].get() == song)
+            return {int(i), slide};
+    return {-1, 0};
+}
+
+int CCX02FullScreenWnd::AudienceSlidesOf(int song)
+{
+    return mAudienceSlides ? std::max(1, mAudienceSlides->Count(std::size_t(song))) : 1;
+}
+
+int CCX02FullScreenWnd::StepsOf(int song)
+{
+    if (!mStage)
+        return AudienceSlidesOf(song);
+    return std::max(AudienceSlidesOf(song), mStage->SlideCount(std::size_t(song)));
+}
+
+void CCX02FullScreenWnd::SyncStage()
+{
+    if (!mStage)
+        return;
+    const auto [song, slide] = AudiencePlace();
+    if (song < 0) {
+        // On a blank slide the stage looks ahead to the song that follows.
+        int next = -1;
+        const std::vector<TSlide>& slides = mShow->Slides();
+        const auto& songs = mShow->Renderer().Songs();
+        for (std::size_t p = mShow->Position() + 1; p < slides.size() && next < 0; ++p)
+            for (std::size_t i = 0; i < songs.size(); ++i)
+                if (slides[p].song && songs[i].get() == slides[p].song)
+                    next = int(i);
+        mStage->ShowBlank(next);
+        return;
+    }
+    const int steps = StepsOf(song);
+    const int audience = AudienceSlidesOf(song);
+    // The presses that show this audience slide: the stage step stays
+    // within them even when the counts were off.
+    const int first = (slide * steps + audience - 1) / audience;
+    const int last = std::max(first, ((slide + 1) * steps + audience - 1) / audience - 1);
+    if (mStepAfterMove == kStepStart)
+        mStep = first;
+    else if (mStepAfterMove == kStepEnd)
+        mStep = last;
+    mStepAfterMove = kStepKeep;
+    mStep = std::clamp(mStep, first, last);
+    const int stageSlides = mStage->SlideCount(std::size_t(song));
+    mStage->ShowSlide(song, std::min(stageSlides - 1, mStep * stageSlides / steps));
+}
+
+void CCX02FullScreenWnd::SetBlanked(bool blanked)
+{
+    if (mBlanked == blanked)
+        return;
+    mBlanked = blanked;
+    if (mStage)
+        mStage->SetAudienceBlanked(blanked);
+    update();
 }
 
 std::int64_t CCX02FullScreenWnd::Now() const
@@ -182,6 +325,33 @@ void CCX02FullScreenWnd::Navigate(TRequest request)
 {
     if (!mCreated || mClosed)
         return;
+    // A second press before the first was shown still counts.
+    ApplyPendingRequest();
+    if (!mStage) {
+        MoveAudience(request);
+        return;
+    }
+    const auto [song, slide] = AudiencePlace();
+    if (song >= 0 && request != kRequestFirst) {
+        const int steps = StepsOf(song);
+        const int target = mStep + (request == kRequestNext ? 1 : -1);
+        if (target >= 0 && target < steps) {
+            mStep = target;
+            if (target * AudienceSlidesOf(song) / steps != slide) {
+                mStepAfterMove = kStepKeep;
+                MoveAudience(request);
+            } else {
+                SyncStage();
+            }
+            return;
+        }
+    }
+    mStepAfterMove = request == kRequestPrevious ? kStepEnd : kStepStart;
+    MoveAudience(request);
+}
+
+void CCX02FullScreenWnd::MoveAudience(TRequest request)
+{
     mRequest = request;
     mTransitionStart = Now();
     mTransitionEnd = mTransitionStart + std::int64_t(double(mPrefs.transitionTime) * 1e9);
@@ -293,8 +463,11 @@ void CCX02FullScreenWnd::SlideStep(bool draw)
                                        : mRequest == kRequestNext ? TSlideShow::kMoveNext
                                                                   : TSlideShow::kMovePrevious;
         mRequest = kRequestNone;
-        if (!mShow->Move(move, surface))
+        if (!mShow->Move(move, surface)) {
+            mStepAfterMove = kStepKeep;
             return; // past the end: the last slide stays
+        }
+        SyncStage();
     } else if (!mBlankPending) {
         return;
     }
@@ -354,13 +527,10 @@ void CCX02FullScreenWnd::ComposeTransition(double m)
     }
 }
 
-void CCX02FullScreenWnd::paintEvent(QPaintEvent* /*event*/)
+void CCX02FullScreenWnd::ApplyPendingRequest()
 {
-    QPainter painter(this);
-    if (!mCreated || mClosed || !mImagesMade) {
-        painter.fillRect(rect(), ToQColor(mPrefs.colorBackground));
+    if (!mCreated || mClosed || !mImagesMade || !mPainted)
         return;
-    }
     const bool navigating = IsNavigation(mRequest);
     if (navigating || (mBlankPending && mBlankDue)) {
         const bool transition = HasTransition() && mPainted;
@@ -378,6 +548,20 @@ void CCX02FullScreenWnd::paintEvent(QPaintEvent* /*event*/)
             }
         }
     }
+}
+
+void CCX02FullScreenWnd::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    if (!mCreated || mClosed || !mImagesMade) {
+        painter.fillRect(rect(), ToQColor(mPrefs.colorBackground));
+        return;
+    }
+    if (!mPainted && IsNavigation(mRequest)) {
+        // The first slide, drawn without a transition.
+        SlideStep(true);
+    }
+    ApplyPendingRequest();
 
     if (mPainted && mRequest >= kRequestTransition && mRequest < 200) {
         const std::int64_t now = Now();
@@ -401,34 +585,34 @@ void CCX02FullScreenWnd::paintEvent(QPaintEvent* /*event*/)
     }
     if (mBlankPending && !mBlankDue && !mBlankTimer.isActive())
         mBlankTimer.start(std::max(0, mPrefs.slideProjectorDelayMs));
+    if (mBlanked)
+        painter.fillRect(rect(), ToQColor(mPrefs.colorBackground));
 }
 
 // --- Keys and mouse ---
 
 void CCX02FullScreenWnd::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_PageUp:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        Navigate(kRequestPrevious);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_PageDown:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
+    switch (mKeys->ActionFor(*event)) {
+    case TNavigationKeys::kNext:
         Navigate(kRequestNext);
         break;
-    case Qt::Key_Home:
+    case TNavigationKeys::kPrevious:
+        Navigate(kRequestPrevious);
+        break;
+    case TNavigationKeys::kFirst:
         Navigate(kRequestFirst);
         break;
-    case Qt::Key_Escape:
+    case TNavigationKeys::kClose:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         break;
-    default:
+    case TNavigationKeys::kBlank:
+        SetBlanked(!mBlanked);
+        break;
+    case TNavigationKeys::kRepeat:
+        // Holding a pedal down turns one slide, not the whole song.
+        break;
+    case TNavigationKeys::kNone:
         QWidget::keyPressEvent(event);
         return;
     }
@@ -501,6 +685,7 @@ void CCX02FullScreenWnd::closeEvent(QCloseEvent* event)
         mClosed = true;
         mFrameTimer.stop();
         mBlankTimer.stop();
+        CloseStage();
         mShow->End();
         if (mInhibitor)
             mInhibitor->Release();

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QImage>
@@ -23,10 +25,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "fullscreen/NavigationKeys.h"
 #include "fullscreen/SlideShow.h"
 
+class CCX02StageWnd;
 class QScreen;
 class TScreenSaverInhibitor;
+class TSongSlides;
 
 class CCX02FullScreenWnd : public QWidget
 {
@@ -93,8 +98,26 @@ public:
     const QImage& SlideImage() const { return mSlide; }
     const QImage& PreviousImage() const { return mPrevious; }
 
-    // Moves as the keys and mouse do: asks for the slide and repaints.
+    // Moves as the keys and mouse do: asks for the slide and repaints. With
+    // a stage view open, both move: a song takes as many presses as it has
+    // slides on the side that has more, and the other side changes slide
+    // when its share of the song is reached.
     void Navigate(TRequest request);
+
+    // The audience side shows only its background (the blank key, B); the
+    // show goes on behind it and the stage view carries on.
+    void SetBlanked(bool blanked);
+    bool Blanked() const { return mBlanked; }
+
+    // The stage view on its own monitor ("Stage View", "Stage Origin"),
+    // opened with this window when the settings ask for it and the stage
+    // monitor is not this window's; nullptr otherwise.
+    CCX02StageWnd* Stage() const { return mStage.get(); }
+    // The screen the stage view goes on, or nullptr for none.
+    static QScreen* StageScreenFor(const TCXPrefValues& prefs, QScreen* audience);
+    // Where the audience side stands: the songbook entry (-1 on a blank
+    // slide) and the slide within the song.
+    std::pair<int, int> AudiencePlace() const;
 
 signals:
     // The window closed; the songs are gone.
@@ -110,6 +133,15 @@ protected:
 
 private:
     void Init();
+    // The request as it came before any stage view: the audience side only.
+    void MoveAudience(TRequest request);
+    // Takes a pending move now (a second press before the first was shown).
+    void ApplyPendingRequest();
+    void OpenStage(QScreen* audience);
+    void SyncStage();
+    void CloseStage();
+    int StepsOf(int song);
+    int AudienceSlidesOf(int song);
     std::int64_t Now() const;
     bool HasTransition() const;
     bool IsNavigation(std::int16_t request) const;
@@ -162,4 +194,20 @@ private:
     bool mSlideProjector = false;
     bool mPictureCenter = false;
     bool mPictureStretch = false;
+
+    std::unique_ptr<TNavigationKeys> mKeys;
+    bool mBlanked = false;
+    // The stage view, the songs as given (for it), the audience side's slide
+    // counts per song, and the press within the current song.
+    std::unique_ptr<CCX02StageWnd> mStage;
+    std::vector<TSongFile> mSongs;
+    std::unique_ptr<TSongSlides> mAudienceSlides;
+    int mStep = 0;
+    enum TStepAfterMove
+    {
+        kStepKeep,
+        kStepStart, // the first press of the song arrived at
+        kStepEnd    // its last press (going back)
+    };
+    TStepAfterMove mStepAfterMove = kStepKeep;
 };
