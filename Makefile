@@ -4,12 +4,13 @@
 #   make run    builds and starts the main window on the example songs (settings under out/)
 #   make screenshots  draws every window and dialog into out/screenshots/
 #   make install PREFIX=DIR  installs the programs, desktop entries, icons and manual page
+#   make deb    builds the Debian package out/cantabrix_VERSION_ARCH.deb
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build install test demo run screenshots lib-test asan-test tsan-test fuzz bench clean
+.PHONY: all deps configure build install deb test demo run screenshots lib-test asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -26,6 +27,10 @@ build: configure
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the build, made by CPack, in out/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -94,7 +94,7 @@ if command -v update-mime-database > /dev/null; then
 fi
 
 # The manual page renders and carries the help text.
-page=$prefix/share/man/man1/cantabrix.1
+page=$prefix/share/man/man1/cantabrix.1.gz
 if [ ! -f "$page" ]; then
   fail "no manual page"
 else
