@@ -15,7 +15,8 @@
 #   words listed below "--format" are the export formats.
 # The argument names say what completes there: DIR folders, FORMAT the
 # formats, "A|B" those words, NAME.ext files of that type, SONGBOOK.sgb
-# songbooks, SONG-FILE songs, FILE and OUT any file; others (N, TEXT) nothing.
+# songbooks, SONG-FILE and PATH songs (and folders), FILE and OUT any file;
+# others (N, TEXT) nothing.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -98,7 +99,7 @@ function(argument_kind name out_kind out_values)
   elseif(name MATCHES "\\.sgb$")
     set(kind files)
     set(values "*.sgb")
-  elseif(name MATCHES "^SONG")
+  elseif(name MATCHES "^(SONG|PATH)")
     set(kind files)
     set(values ${song_patterns})
   elseif(name MATCHES "\\.([a-z]+)$")

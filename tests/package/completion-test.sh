@@ -33,7 +33,7 @@ complete_line "cantabrix " > /dev/null 2> "$work/err" || fail "completion failed
 [ -s "$work/err" ] && fail "completion wrote errors: $(cat "$work/err")"
 
 cases=(
-  "cantabrix |--help --version -h chords export import list settings"
+  "cantabrix |--help --version -h check chords export import list settings"
   "cantabrix ex|export"
   "cantabrix settings |export import"
   "cantabrix export --format |chordpro html pdf rtf text"
@@ -53,6 +53,7 @@ cases=(
   "cantabrix import |Set Lists notes.txt"
   "cantabrix import notes.txt -o |Set Lists amazing-grace.cho"
   "cantabrix settings import c|cover.png"
+  "cantabrix check --recurse |Set Lists amazing-grace.cho shenandoah.chordpro"
 )
 for case in "${cases[@]}"; do
   line=${case%%|*}

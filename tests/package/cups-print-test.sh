@@ -31,6 +31,9 @@ ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 [ "$(id -u)" -eq 0 ] || skip "the PDF printer of CUPS runs only in a print system started as root"
 unshare --mount --propagation private true 2> /dev/null ||
   skip "no private mount namespace here, so the PDF printer cannot get settings of its own"
+# Where AppArmor confines the daemon, it reaches only the system's own folders.
+grep -qs 'cupsd' /sys/kernel/security/apparmor/profiles &&
+  skip "AppArmor confines cupsd to the print system's own folders"
 for tool in xvfb-run xdotool pdfinfo pdftotext python3; do
   command -v "$tool" > /dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
