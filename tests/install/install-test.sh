@@ -33,14 +33,14 @@ done < "$work/install.log"
 for program in cantabrix CXImporter; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
-# The installed tool finds its export program.
+# The installed tool finds its PDF export program.
 if [ -x "$prefix/bin/cantabrix" ]; then
   song=$(find "$prefix/share/cantabrix/examples" -name '*.cho' | sort | head -n 1)
   if [ -z "$song" ]; then
     fail "no example song installed"
-  elif ! CANTABRIX_HOME=$work/home "$prefix/bin/cantabrix" export -o "$work/song.txt" "$song" > "$work/export.log" 2>&1; then
+  elif ! CANTABRIX_HOME=$work/home "$prefix/bin/cantabrix" export --format pdf -o "$work/song.pdf" "$song" > "$work/export.log" 2>&1; then
     fail "the installed cantabrix cannot export: $(cat "$work/export.log")"
-  elif [ ! -s "$work/song.txt" ]; then
+  elif [ ! -s "$work/song.pdf" ]; then
     fail "the installed cantabrix exported nothing"
   fi
 fi

@@ -75,10 +75,10 @@ for page in cantabrix CX02 CXImporter; do
   LC_ALL=C MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2> "$work/man.err" | grep -q '^NAME' ||
     fail "the manual page of $page does not render: $(cat "$work/man.err")"
 done
-# The unpacked tool finds its export program where the package puts it.
+# The unpacked tool finds its PDF export program where the package puts it.
 song=$root/usr/share/cantabrix/examples/songs/amazing-grace.cho
-if ! CANTABRIX_HOME=$work/home "$root/usr/bin/cantabrix" export -o "$work/song.txt" "$song" > "$work/export.log" 2>&1 ||
-   [ ! -s "$work/song.txt" ]; then
+if ! CANTABRIX_HOME=$work/home "$root/usr/bin/cantabrix" export --format pdf -o "$work/song.pdf" "$song" \
+     > "$work/export.log" 2>&1 || [ ! -s "$work/song.pdf" ]; then
   fail "the packaged cantabrix cannot export: $(cat "$work/export.log")"
 fi
 # bash-completion finds the completion by the command's name.
