@@ -114,7 +114,8 @@ void TChordProOutput::RestateSongData()
         Put(value);
         Put(L"}\n");
     }
-    if (const int capo = song->Capo(); capo != 0)
+    // With "Use Capo" off the chords are written as they sound, without it.
+    if (const int capo = song->CapoFret(Prefs()); capo != 0)
         Put(L"{capo:" + std::to_wstring(capo) + L"}\n");
 }
 

@@ -193,6 +193,8 @@ int RTFOutput::Title(const wchar_t* text)
     }
     Put(Escape(text ? text : L""));
     Put(L"\\\n");
+    if (const std::wstring note = CapoNote(); !note.empty())
+        PutParagraph(kStyleComment, Escape(note));
     return kOutputContinue;
 }
 

@@ -335,6 +335,8 @@ int TSongHTMLer::Title(const wchar_t* text)
     }
     Put(EscapeHeading(text ? text : L""));
     Put(L"</h1>\n");
+    if (const std::wstring note = CapoNote(); !note.empty())
+        Put(L"<p class=cx_comment>" + Escape(note) + L"</p>\n");
     if (writingTableOfContents)
         Put(L"</div><div class=cx_toc_contents>");
     ResumeTab();

@@ -102,6 +102,11 @@ void TSongPlaintexter::ClearSongs()
     mSongs.clear();
 }
 
+std::wstring TSongPlaintexter::CapoNote() const
+{
+    return mCurrentSong && !writingTableOfContents ? mCurrentSong->CapoNote(Prefs()) : std::wstring();
+}
+
 int TSongPlaintexter::Title(const wchar_t* text)
 {
     if (Prefs().autoNumberSongs && !writingTableOfContents && songCounter >= 0) {
@@ -110,6 +115,8 @@ int TSongPlaintexter::Title(const wchar_t* text)
     }
     Write(text);
     Write(L"\n");
+    if (const std::wstring note = CapoNote(); !note.empty())
+        Write(note + L"\n");
     return kOutputContinue;
 }
 

@@ -105,6 +105,9 @@ protected:
     void WalkFailed() { mWalkFailed = true; }
     // The song being written by OutputSongs, else nullptr.
     TSongFileTOC* CurrentSong() const { return mCurrentSong; }
+    // "Capo n" for the current song's title when its chords are played with
+    // a capo; empty otherwise and in the contents.
+    std::wstring CapoNote() const;
 
     // The name written for a chord: its do-re-mi spelling when the snapshot
     // asks for it.

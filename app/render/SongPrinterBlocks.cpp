@@ -150,6 +150,14 @@ int TSongPrinter::DrawTitleLine(const std::wstring& text, TFontIndex element)
         parser.SetTitleOverride(text);
         std::wstring leftText, centreText, rightText;
         parser.Expand(leftText, centreText, rightText);
+        // The capo goes with the printed chords: a player looks for it by
+        // the title, unless the title's format places it already.
+        if (!subtitle && format.find(L"%C") == std::wstring::npos &&
+            format.find(L"?C") == std::wstring::npos && format.find(L"?!C") == std::wstring::npos) {
+            const std::wstring note = song->CapoNote(Prefs());
+            if (!note.empty())
+                rightText = rightText.empty() ? note : rightText + L"   " + note;
+        }
         if (!text.empty()) {
             TAlignSelection align(*mSurface, kAlignLeft | kAlignTop);
             // A part whose font codes changed its record is drawn in a font

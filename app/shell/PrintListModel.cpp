@@ -19,8 +19,11 @@ QVariant CPrintListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= Count() || index.column() >= kColumnCount)
         return {};
     const TPrintListItem& item = Item(index.row());
-    if (role == Qt::ToolTipRole)
-        return QString::fromStdWString(item.song.Path().Text());
+    if (role == Qt::ToolTipRole) {
+        // The Key column offers a capo that keeps the written shapes.
+        const std::wstring hint = index.column() == kColumnSong ? std::wstring() : item.song.KeyHint();
+        return QString::fromStdWString(hint.empty() ? item.song.Path().Text() : hint);
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (index.column() == kColumnSong)

@@ -488,8 +488,13 @@ int TSongFile::KeyDirective(TValue value)
     const std::wstring_view name = Trim(*value);
     Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
     if (const Cantabrix::TChordDef* def = table.Find(name)) {
-        if (mTransposition != 0)
-            def = table.Find(Cantabrix::TransposeChordName(name, mTransposition));
+        // The key moves with the chords that follow it. The keys are known
+        // once the song has been read; while they are gathered they are
+        // taken as written.
+        const std::size_t index = static_cast<std::size_t>(mCurrentKey + 1);
+        const int shift = index < mKeys.size() ? ChordShiftAt(mCurrentKey + 1, mOutput->Prefs()) : 0;
+        if (shift != 0)
+            def = table.Find(Cantabrix::TransposeChordName(name, shift));
         if (!def)
             return kOutputContinue;
         const int r = mOutput->Key(*def);

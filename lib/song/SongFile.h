@@ -130,22 +130,43 @@ public:
     std::optional<std::wstring> FooterFormat() const;
     std::optional<std::wstring> FooterFormat(const TCXPrefValues& prefs) const;
 
-    // Key and capo as shown to the user ("Use Capo", "Max Capo", "Do Re Mi").
-    // The forms without settings read the process's settings; the reader uses
-    // its visitor's snapshot.
+    // Keys and capo (Transpose.cpp). The printed chords are what is played,
+    // and everything said about keys and capo describes them; the rule lives
+    // in Cantabrix::PlaceChords ("Use Capo", "Max Capo"; "Do Re Mi" for the
+    // texts). The forms without settings read the process's settings; the
+    // reader uses its visitor's snapshot.
+    //
+    // The half-steps by which the chords of the body are moved (and the
+    // spelling, by its sign) under the key in force during a walk: the
+    // transposition, plus the capo when "Use Capo" is off.
     int8_t ChordShift() const;
     int8_t ChordShift(const TCXPrefValues& prefs) const;
+    // The same under the key at the index (lowered to the last one).
+    int8_t ChordShiftAt(int32_t keyIndex, const TCXPrefValues& prefs) const;
+    // The capo the printed chords are played with: the song's own with "Use
+    // Capo" on, else 0.
     int8_t CapoFret() const;
     int8_t CapoFret(const TCXPrefValues& prefs) const;
-    // The key at the index (lowered to the last one), moved by capo and shift;
-    // nullptr when the song has no keys. The definition lives in the chord
-    // table or in this song.
+    // The key at the index (lowered to the last one) as it sounds: the
+    // printed key with the capo. nullptr when the song has no keys. The
+    // definition lives in the chord table or in this song; a name the table
+    // lacks stays as written.
     const Cantabrix::TChordDef* DisplayedKey(int32_t index) const;
     const Cantabrix::TChordDef* DisplayedKey(int32_t index, const TCXPrefValues& prefs) const;
-    // The displayed keys joined by U+2192 with " (Capo n)", or the shift as
-    // "%+d", or empty.
+    // The key at the index as the printed chords are in it (the {key} of the
+    // output and the key format codes).
+    const Cantabrix::TChordDef* PrintedKey(int32_t index) const;
+    const Cantabrix::TChordDef* PrintedKey(int32_t index, const TCXPrefValues& prefs) const;
+    // The sounding keys joined by U+2192 with " (Capo n)"; without keys the
+    // shift as "%+d" and the capo; or empty.
     std::wstring KeyText() const;
     std::wstring KeyText(const TCXPrefValues& prefs) const;
+    // "Capo n" for the sheet, by the title; empty without a capo to show.
+    std::wstring CapoNote(const TCXPrefValues& prefs) const;
+    // A capo that keeps the written chord shapes, as a hint ("or Am shapes
+    // with capo 2"); empty when there is none to offer.
+    std::wstring KeyHint() const;
+    std::wstring KeyHint(const TCXPrefValues& prefs) const;
 
     // LoadText reading "Song Encoding" from the given settings.
     bool LoadText(const TCXPrefValues& prefs);

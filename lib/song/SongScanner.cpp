@@ -150,7 +150,8 @@ private:
 
 const Cantabrix::TChordDef* TSongFile::KeyContext(const TCXPrefValues& prefs) const
 {
-    return DisplayedKey(mCurrentKey < 0 ? 0 : mCurrentKey, prefs);
+    // Fingerings are chosen for the key the printed chords are in.
+    return PrintedKey(mCurrentKey < 0 ? 0 : mCurrentKey, prefs);
 }
 
 TTextPlace TSongFile::PlaceOf(std::size_t at)
@@ -341,7 +342,7 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
                         const std::wstring_view token =
                             tokenStart != kNoToken ? std::wstring_view(text + tokenStart, p - tokenStart)
                                                    : std::wstring_view();
-                        const std::wstring name = Cantabrix::TransposeChordName(token, mTransposition);
+                        const std::wstring name = Cantabrix::TransposeChordName(token, ChordShift(prefs));
                         const Cantabrix::TChordDef* key = KeyContext(prefs);
                         const Cantabrix::TChordDef* def = nullptr;
                         if (mSongChords)

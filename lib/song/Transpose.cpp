@@ -9,6 +9,7 @@
 
 #include "chords/CXChords.h"
 #include "chords/ChordNames.h"
+#include "chords/ChordPlacement.h"
 #include "prefs/CXPrefs.h"
 #include "song/SongFile.h"
 
@@ -48,28 +49,51 @@ template <class F> void ForEachToken(const std::wstring& list, F&& f)
     }
 }
 
+// Where the chords go under the key at the index (or without a key).
+Cantabrix::TChordPlacement Placement(const std::vector<Cantabrix::TChordDef>& keys, int32_t index, int capo,
+                                     int transposition, const TCXPrefValues& prefs)
+{
+    Cantabrix::TChordPlacementInput input;
+    if (!keys.empty()) {
+        const Cantabrix::TChordDef& key = keys[static_cast<std::size_t>(
+            std::clamp<int32_t>(index, 0, static_cast<int32_t>(keys.size()) - 1))];
+        input.hasKey = true;
+        input.keyName = key.Name();
+        input.keyMajor = key.IsMajor();
+    }
+    input.capo = capo;
+    input.transposition = transposition;
+    input.useCapo = prefs.useCapo;
+    input.maxCapo = prefs.maxCapo;
+    return Cantabrix::PlaceChords(input);
+}
+
+// The key moved by the amount: the chord table's entry for the moved name,
+// else the key as it was (a name the table lacks is not moved).
+const Cantabrix::TChordDef* MovedKey(const Cantabrix::TChordDef& key, int halfSteps)
+{
+    if (halfSteps == 0)
+        return &key;
+    if (const Cantabrix::TChordDef* moved = TableEntry(Cantabrix::TransposeChordName(key.Name(), halfSteps)))
+        return moved;
+    return &key;
+}
+
+std::wstring KeyName(const Cantabrix::TChordDef& key, const TCXPrefValues& prefs)
+{
+    return prefs.doReMi ? Cantabrix::DoReMiName(key) : key.Name();
+}
+
 } // namespace
+
+int8_t TSongFile::ChordShiftAt(int32_t keyIndex, const TCXPrefValues& prefs) const
+{
+    return static_cast<int8_t>(Placement(mKeys, keyIndex, mCapo, mTransposition, prefs).chordShift);
+}
 
 int8_t TSongFile::ChordShift(const TCXPrefValues& prefs) const
 {
-    if (prefs.useCapo) {
-        // The capo absorbs a shift it can reach, and the chord shapes stay.
-        const int shift = (mTransposition + mCapo) % 12;
-        return static_cast<int8_t>(shift < 0 || shift > prefs.maxCapo ? shift : 0);
-    }
-    int shift = mCapo + mTransposition;
-    if (!mKeys.empty()) {
-        const std::size_t index = std::min<std::size_t>(std::max(mCurrentKey, 0), mKeys.size() - 1);
-        const Cantabrix::TChordDef* key = &mKeys[index];
-        if (shift != 0)
-            if (const Cantabrix::TChordDef* moved =
-                    TableEntry(Cantabrix::TransposeChordName(key->Name(), shift)))
-                key = moved;
-        // A flat key is shown by a negative shift, so its chords are spelled with flats.
-        if (Cantabrix::KeySignatureCode(*key) < 0)
-            shift -= 12;
-    }
-    return static_cast<int8_t>(shift);
+    return ChordShiftAt(std::max(mCurrentKey, 0), prefs);
 }
 
 int8_t TSongFile::ChordShift() const
@@ -79,12 +103,7 @@ int8_t TSongFile::ChordShift() const
 
 int8_t TSongFile::CapoFret(const TCXPrefValues& prefs) const
 {
-    if (!prefs.useCapo)
-        return 0;
-    if (mTransposition == 0)
-        return mCapo;
-    const int fret = (mCapo + mTransposition) % 12;
-    return static_cast<int8_t>(fret >= 0 && fret <= prefs.maxCapo ? fret : 0);
+    return prefs.useCapo ? mCapo : 0;
 }
 
 int8_t TSongFile::CapoFret() const
@@ -92,20 +111,28 @@ int8_t TSongFile::CapoFret() const
     return CapoFret(KeySettings());
 }
 
+const Cantabrix::TChordDef* TSongFile::PrintedKey(int32_t index, const TCXPrefValues& prefs) const
+{
+    if (mKeys.empty())
+        return nullptr;
+    index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(mKeys.size()) - 1);
+    return MovedKey(mKeys[static_cast<std::size_t>(index)],
+                    Placement(mKeys, index, mCapo, mTransposition, prefs).chordShift);
+}
+
+const Cantabrix::TChordDef* TSongFile::PrintedKey(int32_t index) const
+{
+    return PrintedKey(index, KeySettings());
+}
+
 const Cantabrix::TChordDef* TSongFile::DisplayedKey(int32_t index, const TCXPrefValues& prefs) const
 {
     if (mKeys.empty())
         return nullptr;
     index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(mKeys.size()) - 1);
-    const Cantabrix::TChordDef* key = &mKeys[static_cast<std::size_t>(index)];
-    // First the concert key under the capo, then the shift.
-    if (const int8_t capo = CapoFret(prefs); capo > 0)
-        if (const Cantabrix::TChordDef* moved = TableEntry(Cantabrix::TransposeChordName(key->Name(), capo)))
-            key = moved;
-    if (const int8_t shift = ChordShift(prefs); shift != 0)
-        if (const Cantabrix::TChordDef* moved = TableEntry(Cantabrix::TransposeChordName(key->Name(), shift)))
-            key = moved;
-    return key;
+    const Cantabrix::TChordPlacement placement = Placement(mKeys, index, mCapo, mTransposition, prefs);
+    // Both the printed chords and the capo under them make the sound.
+    return MovedKey(mKeys[static_cast<std::size_t>(index)], placement.soundingShift);
 }
 
 const Cantabrix::TChordDef* TSongFile::DisplayedKey(int32_t index) const
@@ -115,24 +142,21 @@ const Cantabrix::TChordDef* TSongFile::DisplayedKey(int32_t index) const
 
 std::wstring TSongFile::KeyText(const TCXPrefValues& prefs) const
 {
+    std::wstring text;
     if (!mKeys.empty()) {
-        std::wstring text;
         for (std::size_t i = 0; i < mKeys.size(); ++i) {
             if (i > 0)
                 text += L'\u2192';
-            const Cantabrix::TChordDef* key = DisplayedKey(static_cast<int32_t>(i), prefs);
-            text += prefs.doReMi ? Cantabrix::DoReMiName(*key) : key->Name();
+            text += KeyName(*DisplayedKey(static_cast<int32_t>(i), prefs), prefs);
         }
-        if (const int8_t capo = CapoFret(prefs); capo > 0)
-            text += L" (Capo " + std::to_wstring(capo) + L")";
-        return text;
+    } else if (const int shift = ChordShift(prefs); shift != 0) {
+        wchar_t buffer[8];
+        std::swprintf(buffer, 8, L"%+d", shift);
+        text = buffer;
     }
-    const int shift = ChordShift(prefs);
-    if (shift == 0)
-        return {};
-    wchar_t buffer[8];
-    std::swprintf(buffer, 8, L"%+d", shift);
-    return buffer;
+    if (const int8_t capo = CapoFret(prefs); capo > 0)
+        text += text.empty() ? CapoNote(prefs) : L" (" + CapoNote(prefs) + L")";
+    return text;
 }
 
 std::wstring TSongFile::KeyText() const
@@ -140,10 +164,37 @@ std::wstring TSongFile::KeyText() const
     return KeyText(KeySettings());
 }
 
-void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target)
+std::wstring TSongFile::CapoNote(const TCXPrefValues& prefs) const
+{
+    const int8_t capo = CapoFret(prefs);
+    return capo > 0 ? L"Capo " + std::to_wstring(capo) : std::wstring();
+}
+
+std::wstring TSongFile::KeyHint(const TCXPrefValues& prefs) const
+{
+    if (mKeys.empty())
+        return {};
+    const int32_t index = std::max(mCurrentKey, 0);
+    const Cantabrix::TChordPlacement placement = Placement(mKeys, index, mCapo, mTransposition, prefs);
+    if (placement.shapesCapo < 0)
+        return {};
+    const std::wstring shapes =
+        L"or " +
+        KeyName(mKeys[static_cast<std::size_t>(std::min<std::size_t>(index, mKeys.size() - 1))], prefs) +
+        L" shapes ";
+    return placement.shapesCapo == 0 ? shapes + L"without capo"
+                                     : shapes + L"with capo " + std::to_wstring(placement.shapesCapo);
+}
+
+std::wstring TSongFile::KeyHint() const
+{
+    return KeyHint(KeySettings());
+}
+
+void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target, const TCXPrefValues& prefs)
 {
     song.SetTransposition(0);
-    const Cantabrix::TChordDef* current = song.DisplayedKey(std::max(song.CurrentKeyIndex(), 0));
+    const Cantabrix::TChordDef* current = song.DisplayedKey(std::max(song.CurrentKeyIndex(), 0), prefs);
     if (!current)
         return;
     // The amount carries the sign of the target's code, so that a flat target
@@ -152,6 +203,11 @@ void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target)
     const int targetCode = Cantabrix::KeySignatureCode(target);
     const int amount = targetCode - Cantabrix::KeySignatureCode(*current) + (targetCode >= 0 ? 12 : -12);
     song.SetTransposition(static_cast<int8_t>(amount));
+}
+
+void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target)
+{
+    TransposeToKey(song, target, KeySettings());
 }
 
 TChordSet ChordTableEntries(const std::wstring& names)

@@ -15,7 +15,9 @@ class TSongFile;
 // so the chords are spelled with flats exactly when the target is a flat key;
 // the key already shown gives +-12, a respelling. Without a key the
 // transposition becomes 0.
+// The key is the one that sounds (with the song's capo when "Use Capo" is on).
 void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target);
+void TransposeToKey(TSongFile& song, const Cantabrix::TChordDef& target, const TCXPrefValues& prefs);
 
 // The keys offered by the "To Key" menu: the guitar entries of the chord
 // table named by the space-separated list ("Keys Transpose"), split by their

@@ -150,7 +150,7 @@ TEST_F(CliTest, ExportSongFilesWithOptions)
               "\xEF\xBB\xBF"
               "\r\n\r\nTable of Contents\r\nBeta, Bo\r\n\r\nAlpha, The\r\n\r\n\r\n\r\n"
               "Beta\r\nArtist: Bo\r\n\r\nF      C \r\nThree  four\r\n\r\n\r\n"
-              "The Alpha\r\n\r\nBb  F \r\nOne two\r\n");
+              "The Alpha\r\nCapo 2\r\n\r\nBb  F \r\nOne two\r\n");
 
     const TRun lyrics = Run({"export", "--no-chords", "-o", Out("lyrics.txt"), kSongs + "/b.cho"});
     EXPECT_EQ(lyrics.status, 0) << lyrics.err;

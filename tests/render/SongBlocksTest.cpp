@@ -141,6 +141,36 @@ const TTitleCase kTitleCases[] = {
      [](TSongPrinter& p) { p.Title(L"aaaa bbbb cccc dddd eeee ffff"); },
      {"200 52 aaaa bbbb cccc", "200 72 dddd eeee ffff"},
      86},
+    // The capo the chords are played with stands at the right of the title,
+    // after what the format puts there; not when the format places it or
+    // "Use Capo" is off (the chords then sound as printed), nor by a subtitle.
+    {"CapoByTheTitle",
+     nullptr,
+     SongText("Hello", 0, "Line", "{subtitle: World}\n{capo: 2}\n"),
+     [](TSongPrinter& p) {
+         p.Title(L"Hello");
+         p.Subtitle(L"World");
+     },
+     {"364 36 Capo 2", "200 36 Hello", "200 56 World"},
+     86},
+    {"CapoAfterTheRightPart",
+     [](TCXPrefValues& p) { p.SetDataValue(kKeyFormatTitle, L"%l%t%r%A"); },
+     SongText("Hello", 0, "Line", "{artist: Ann}\n{capo: 3}\n"),
+     [](TSongPrinter& p) { p.Title(L"Hello"); },
+     {"36 36 Hello", "364 36 Ann   Capo 3"},
+     66},
+    {"CapoPlacedByTheFormat",
+     [](TCXPrefValues& p) { p.SetDataValue(kKeyFormatTitle, L"%c%t%r%?C\"capo %C\""); },
+     SongText("Hello", 0, "Line", "{capo: 3}\n"),
+     [](TSongPrinter& p) { p.Title(L"Hello"); },
+     {"364 36 capo 3", "200 36 Hello"},
+     66},
+    {"NoCapoWithUseCapoOff",
+     [](TCXPrefValues& p) { p.useCapo = false; },
+     SongText("Hello", 0, "Line", "{capo: 2}\n"),
+     [](TSongPrinter& p) { p.Title(L"Hello"); },
+     {"200 36 Hello"},
+     66},
     // The "Print Like PraiseCharts" style: two columns, but the title spans
     // the margins (36 to 364); a rule under it at 66 - 15 + 4, then 8 more.
     {"PraiseChartsTitle",

@@ -29,7 +29,8 @@ std::string Names(const TChordSet& set)
 
 } // namespace
 
-TEST(SongKeys, ShiftCapoAndKeyText)
+// The Key column, the capo and the hint describe the printed chords.
+TEST(SongKeys, ShiftCapoKeyTextAndHint)
 {
     struct KeyCase
     {
@@ -41,23 +42,35 @@ TEST(SongKeys, ShiftCapoAndKeyText)
         int shift;
         int capo;
         std::wstring keyText;
+        std::wstring hint;
     };
     const KeyCase cases[] = {
-        {"capo absorbs the shift", "{key: D}\n{capo: 2}\n", true, 0, false, 0, 2, L"E (Capo 2)"},
-        {"a shift below zero stays", "{key: D}\n{capo: 2}\n", true, -3, false, -1, 0, L"Db"},
-        {"a shift above Max Capo stays", "{key: D}\n", true, 9, false, 9, 0, L"B"},
-        {"without capo the capo moves the key", "{key: D}\n{capo: 2}\n", false, 0, false, 2, 0, L"E"},
-        {"a flat key shows a negative shift", "{key: F}\n", false, 0, false, -12, 0, L"F"},
-        {"C up 5 is the flat key F", "{key: C}\n", false, 5, false, -7, 0, L"F"},
-        {"F up 1 is F sharp", "{key: F}\n", false, 1, false, 1, 0, L"F#"},
-        {"C up 10 is A sharp", "{key: C}\n", false, 10, false, 10, 0, L"A#"},
-        {"no keys: the shift", "[C]x\n", false, 3, false, 3, 0, L"+3"},
-        {"no keys, no shift: nothing", "[C]x\n", false, 0, false, 0, 0, L""},
-        {"no keys, negative shift", "[C]x\n", true, -3, false, -3, 0, L"-3"},
-        {"two keys in do-re-mi", "{key: C}\n{key: D}\n", false, 2, true, 2, 0, L"Re\u2192Mi"},
-        {"two keys in do-re-mi with capo", "{key: C}\n{key: D}\n", true, 2, true, 0, 2,
-         L"Re\u2192Mi (Capo 2)"},
-        {"an unknown key keeps its name", "{key: Xyz}\n", false, 2, false, 2, 0, L"Xyz"},
+        {"the song's capo stays with its shapes", "{key: D}\n{capo: 2}\n", true, 0, false, 0, 2,
+         L"E (Capo 2)", L""},
+        {"transposed under the song's capo", "{key: D}\n{capo: 2}\n", true, -3, false, 9, 2, L"Db (Capo 2)",
+         L""},
+        {"a transposition invents no capo", "{key: Am}\n", true, 2, false, 2, 0, L"Bm",
+         L"or Am shapes with capo 2"},
+        {"no hint above Max Capo", "{key: D}\n", true, 9, false, 9, 0, L"B", L""},
+        {"the written shapes without capo", "{key: D}\n{capo: 2}\n", true, -2, false, -2, 2, L"D (Capo 2)",
+         L"or D shapes without capo"},
+        {"Use Capo off takes the capo out", "{key: D}\n{capo: 2}\n", false, 0, false, 2, 0, L"E",
+         L"or D shapes with capo 2"},
+        {"a flat key stays", "{key: F}\n", false, 0, false, 0, 0, L"F", L""},
+        {"C up 5 is F, with flats", "{key: C}\n", false, 5, false, -7, 0, L"F", L"or C shapes with capo 5"},
+        {"F up 1 is F sharp", "{key: F}\n", false, 1, false, 1, 0, L"F#", L"or F shapes with capo 1"},
+        {"C up 10 is B flat", "{key: C}\n", true, 10, false, -2, 0, L"Bb", L""},
+        {"no keys: the shift", "[C]x\n", false, 3, false, 3, 0, L"+3", L""},
+        {"no keys, no shift: nothing", "[C]x\n", false, 0, false, 0, 0, L"", L""},
+        {"no keys, negative shift", "[C]x\n", true, -3, false, -3, 0, L"-3", L""},
+        {"no keys, the capo", "{capo: 2}\n[C]x\n", true, 0, false, 0, 2, L"Capo 2", L""},
+        {"no keys, shift and capo", "{capo: 2}\n[C]x\n", true, 1, false, 1, 2, L"+1 (Capo 2)", L""},
+        {"no keys, capo taken out", "{capo: 2}\n[C]x\n", false, 0, false, 2, 0, L"+2", L""},
+        {"two keys in do-re-mi", "{key: C}\n{key: D}\n", false, 2, true, 2, 0, L"Re\u2192Mi",
+         L"or Do shapes with capo 2"},
+        {"two keys in do-re-mi with capo", "{key: C}\n{key: D}\n{capo: 2}\n", true, 0, true, 0, 2,
+         L"Re\u2192Mi (Capo 2)", L""},
+        {"an unknown key keeps its name", "{key: Xyz}\n", false, 2, false, 2, 0, L"Xyz", L""},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +84,40 @@ TEST(SongKeys, ShiftCapoAndKeyText)
         EXPECT_EQ(song.ChordShift(prefs), c.shift);
         EXPECT_EQ(song.CapoFret(prefs), c.capo);
         EXPECT_EQ(song.KeyText(prefs), c.keyText);
+        EXPECT_EQ(song.KeyHint(prefs), c.hint);
+    }
+}
+
+// What the reader hands to every destination agrees with the Key column: the
+// printed chords and {key}, for Shenandoah (D, capo 2) sent to the key G.
+TEST(SongKeys, PrintedChordsAgreeWithTheKeyColumn)
+{
+    struct TCase
+    {
+        bool useCapo;
+        std::wstring keyText;
+        std::string transcript;
+    };
+    const TCase cases[] = {
+        {true, L"G (Capo 2)",
+         "Key F\nBeginSongBody\nBeginChordRow\nChord F \"\"\nChord Bb \"a \"\nEndChordRow\nLyricLine \"a "
+         "b\"\n"},
+        {false, L"G",
+         "Key G\nBeginSongBody\nBeginChordRow\nChord G \"\"\nChord C \"a \"\nEndChordRow\nLyricLine \"a "
+         "b\"\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.useCapo ? "Use Capo on" : "Use Capo off");
+        TCXPrefValues prefs = DefaultPrefs();
+        prefs.useCapo = c.useCapo;
+        prefs.printGrids = false;
+        TempFile file("{key: D}\n{capo: 2}\n[D]a [G]b\n");
+        TSongFile song(file.Path(), prefs);
+        TransposeToKey(song, *Cantabrix::TCXChords::Instance().Find(L"G"), prefs);
+        EXPECT_EQ(song.KeyText(prefs), c.keyText);
+        LoggingVisitor visitor(prefs);
+        song.Output(visitor);
+        EXPECT_EQ(visitor.Transcript(), c.transcript);
     }
 }
 

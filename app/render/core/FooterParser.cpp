@@ -13,6 +13,12 @@
 
 namespace {
 
+// The capo the printed chords go with (none when "Use Capo" is off).
+int ShownCapo(const TSongFile& song, const TCXPrefValues* prefs)
+{
+    return prefs ? song.CapoFret(*prefs) : song.CapoFret();
+}
+
 bool IsConditionQuote(wchar_t c)
 {
     return IsFormatConditionQuote(c);
@@ -364,11 +370,12 @@ std::wstring TFooterParser::KeyName(std::size_t index) const
     const auto& keys = mSong->Keys();
     if (index >= keys.size())
         return {};
-    std::wstring name = keys[index].Name();
-    if (mSong->Transposition() != 0)
-        name = Cantabrix::TransposeChordName(name, mSong->Transposition());
+    // The key the printed chords are in.
+    const auto keyIndex = static_cast<std::int32_t>(index);
+    const Cantabrix::TChordDef* key =
+        mPrefs ? mSong->PrintedKey(keyIndex, *mPrefs) : mSong->PrintedKey(keyIndex);
     const bool doReMi = mPrefs ? mPrefs->doReMi : false;
-    return doReMi ? Cantabrix::DoReMiSpelling(name) : name;
+    return doReMi ? Cantabrix::DoReMiSpelling(key->Name()) : key->Name();
 }
 
 std::wstring TFooterParser::DataValue(const std::wstring& key, bool* found) const
@@ -403,7 +410,7 @@ bool TFooterParser::Condition(std::wstring_view selector) const
                 return true;
         return false;
     case L'C':
-        return mSong->Capo() != 0;
+        return ShownCapo(*mSong, mPrefs) != 0;
     case L'G':
         return !mSong->Copyright().empty();
     case L'N':
@@ -481,7 +488,7 @@ std::wstring TFooterParser::CodeText(const TCodeEntry& entry) const
     case kCodeTranspose:
         return mSong->Transposition() != 0 ? Format(L"%+lld", mSong->Transposition()) : std::wstring();
     case kCodeCapo:
-        return mSong->Capo() != 0 ? Format(L"%lld", mSong->Capo()) : std::wstring();
+        return ShownCapo(*mSong, mPrefs) != 0 ? Format(L"%lld", ShownCapo(*mSong, mPrefs)) : std::wstring();
     case kCodeKey:
         return KeyName(std::size_t(std::max<std::int32_t>(mSong->CurrentKeyIndex(), 0)));
     case kCodeNumberedKey: {
