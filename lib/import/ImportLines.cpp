@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -163,4 +164,118 @@ void MergeChordLine(std::wstring_view chords, std::optional<std::wstring_view> l
     }
     copyLyric(std::max(i, text.size()));
     out += L'\n';
+}
+
+namespace {
+
+std::wstring_view Trim(std::wstring_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && IsSpace(text[start]))
+        ++start;
+    return TrimLineEnd(text.substr(start));
+}
+
+// Labels are short; a longer text in brackets or before a colon is a lyric.
+constexpr std::size_t kLongestLabel = 30;
+
+wchar_t AsciiLower(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// What may follow the name of a part: its number or a repeat count, as in
+// "Verse 2", "Chorus x2", "Chorus (2x)".
+bool IsPartNumber(std::wstring_view word)
+{
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](wchar_t c) {
+        return (c >= L'0' && c <= L'9') || c == L'x' || c == L'X' || c == L'(' || c == L')' || c == L'.' ||
+               c == L'#';
+    });
+}
+
+// The kind of part a name stands for, when it is one of the usual names.
+std::optional<TSectionKind> PartKind(std::wstring_view name)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : name) {
+        if (IsSpace(c)) {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else if (c != L'-') {
+            word += AsciiLower(c);
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    if (words.empty())
+        return std::nullopt;
+    std::wstring part = words[0];
+    std::size_t next = 1;
+    // "Pre-Chorus", "Pre Chorus", "Middle 8" and the like are one name.
+    if ((part == L"pre" || part == L"post") && words.size() > 1) {
+        part += words[1];
+        next = 2;
+    }
+    for (std::size_t i = next; i < words.size(); ++i)
+        if (!IsPartNumber(words[i]))
+            return std::nullopt;
+    if (part == L"verse")
+        return TSectionKind::kVerse;
+    if (part == L"chorus" || part == L"refrain")
+        return TSectionKind::kChorus;
+    if (part == L"bridge")
+        return TSectionKind::kBridge;
+    static const wchar_t* const kOtherParts[] = {
+        L"intro", L"outro", L"prechorus", L"postchorus", L"interlude", L"instrumental", L"solo",
+        L"tag",   L"coda",  L"ending",    L"break",      L"riff",      L"hook"};
+    for (const wchar_t* other : kOtherParts)
+        if (part == other)
+            return TSectionKind::kOther;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TSectionLabel> SectionLabel(std::wstring_view line, bool rhythmNotes)
+{
+    const std::wstring_view text = Trim(line);
+    if (text.size() >= 3 && text.front() == L'[' && text.back() == L']') {
+        std::wstring_view name = Trim(text.substr(1, text.size() - 2));
+        if (!name.empty() && name.back() == L':')
+            name = Trim(name.substr(0, name.size() - 1));
+        if (name.empty() || name.size() > kLongestLabel || !std::iswalpha(static_cast<wint_t>(name.front())))
+            return std::nullopt;
+        if (name.find_first_of(L"[]{}") != std::wstring_view::npos || ChordLineKind(name, rhythmNotes) != 0)
+            return std::nullopt;
+        return TSectionLabel{PartKind(name).value_or(TSectionKind::kOther), name};
+    }
+    if (text.size() >= 2 && text.back() == L':') {
+        const std::wstring_view name = Trim(text.substr(0, text.size() - 1));
+        if (name.size() > kLongestLabel)
+            return std::nullopt;
+        if (const std::optional<TSectionKind> kind = PartKind(name))
+            return TSectionLabel{*kind, name};
+    }
+    return std::nullopt;
+}
+
+std::size_t ChordLineLabelLength(std::wstring_view line, bool rhythmNotes, int& kind)
+{
+    kind = 0;
+    const std::size_t colon = line.find(L':');
+    if (colon == std::wstring_view::npos)
+        return 0;
+    const std::wstring_view label = Trim(line.substr(0, colon));
+    if (label.empty() || label.size() > kLongestLabel || !std::iswalpha(static_cast<wint_t>(label.front())) ||
+        label.find_first_of(L"[]{}") != std::wstring_view::npos)
+        return 0;
+    // "Intro: G D" but not a time of day such as "10:30 am".
+    const std::wstring_view rest = line.substr(colon + 1);
+    if (rest.empty() || !IsSpace(rest.front()) || Trim(rest).empty())
+        return 0;
+    kind = ChordLineKind(rest, rhythmNotes);
+    return kind != 0 ? colon + 1 : 0;
 }

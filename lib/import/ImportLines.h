@@ -6,6 +6,7 @@
 
 #include "import/ImportThresholds.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,3 +41,28 @@ TImportLineKind ClassifyImportLine(std::wstring_view line, const TImportThreshol
 // character in its column; a tab in the chord line advances to the next
 // multiple of 8.
 void MergeChordLine(std::wstring_view chords, std::optional<std::wstring_view> lyric, std::wstring& out);
+
+// A line that only names a part of the song: "Verse 1:", "Chorus:",
+// "[Bridge]", "[Intro]". The colon form is taken only with the usual names
+// of parts (so that a lyric ending in a colon stays a lyric); in brackets
+// any name is a label, unless it is a chord. Verses, choruses and bridges
+// become sections of the song; the other parts keep their name as a
+// comment.
+enum class TSectionKind
+{
+    kVerse,
+    kChorus,
+    kBridge,
+    kOther
+};
+struct TSectionLabel
+{
+    TSectionKind kind;
+    std::wstring_view label; // as written, without brackets or colon
+};
+std::optional<TSectionLabel> SectionLabel(std::wstring_view line, bool rhythmNotes);
+
+// A labelled chord line such as "Intro: G D Em C": the length of the label
+// with its colon when what follows it is a chord line (whose kind, 1 or 2,
+// goes to kind), else 0.
+std::size_t ChordLineLabelLength(std::wstring_view line, bool rhythmNotes, int& kind);

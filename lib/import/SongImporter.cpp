@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <exception>
 #include <optional>
 #include <sys/stat.h>
@@ -172,6 +173,28 @@ int32_t TSongImporter::Convert(std::wstring_view text)
             m_heldChords.clear();
         }
     };
+    auto closeTab = [&] {
+        if (inTab) {
+            m_output += L"{end_of_tab}\n";
+            inTab = false;
+        }
+    };
+    // The section a label opened: it ends at the first blank line after its
+    // lines, at the next label, or with the song.
+    const wchar_t* sectionEnd = nullptr;
+    bool sectionHasLines = false;
+    auto closeSection = [&] {
+        if (sectionEnd) {
+            m_output += sectionEnd;
+            sectionEnd = nullptr;
+        }
+    };
+    auto countDoubtful = [&](int kind) {
+        if (kind == 2) {
+            result = kImportedCheck;
+            m_doubtfulLines.push_back(lineNumber);
+        }
+    };
 
     std::size_t start = 0;
     while (start < text.size()) {
@@ -189,9 +212,30 @@ int32_t TSongImporter::Convert(std::wstring_view text)
 
         if (line.empty()) {
             flushHeld();
+            if (sectionHasLines) {
+                closeTab();
+                closeSection();
+            }
             m_output += L'\n';
             continue;
         }
+        if (const std::optional<TSectionLabel> label = SectionLabel(line, thresholds.rhythmNotes)) {
+            flushHeld();
+            closeTab();
+            closeSection();
+            static constexpr const wchar_t* kStart[] = {L"{start_of_verse: ", L"{start_of_chorus: ",
+                                                        L"{start_of_bridge: ", L"{comment: "};
+            static constexpr const wchar_t* kEnd[] = {L"{end_of_verse}\n", L"{end_of_chorus}\n",
+                                                      L"{end_of_bridge}\n", nullptr};
+            const auto kind = static_cast<std::size_t>(label->kind);
+            m_output += kStart[kind];
+            m_output += label->label;
+            m_output += L"}\n";
+            sectionEnd = kEnd[kind];
+            sectionHasLines = false;
+            continue;
+        }
+        sectionHasLines = sectionEnd != nullptr;
         if (IsTablatureLine(line, thresholds)) {
             // A chord line waiting for its lyric stays held across the tab.
             if (!inTab) {
@@ -202,17 +246,36 @@ int32_t TSongImporter::Convert(std::wstring_view text)
             m_output += L'\n';
             continue;
         }
-        if (inTab) {
-            m_output += L"{end_of_tab}\n";
-            inTab = false;
+        closeTab();
+        int labelledKind = 0;
+        if (const std::size_t labelLength =
+                ChordLineLabelLength(line, thresholds.rhythmNotes, labelledKind)) {
+            // "Intro: G D Em C": the label stays as text and each chord
+            // follows it; no lyric goes under them.
+            flushHeld();
+            countDoubtful(labelledKind);
+            m_output += line.substr(0, labelLength);
+            const std::wstring_view chords = line.substr(labelLength);
+            for (std::size_t i = 0; i < chords.size();) {
+                while (i < chords.size() && std::iswspace(static_cast<wint_t>(chords[i])))
+                    ++i;
+                const std::size_t start = i;
+                while (i < chords.size() && !std::iswspace(static_cast<wint_t>(chords[i])))
+                    ++i;
+                if (i > start) {
+                    m_output += L" [";
+                    m_output += chords.substr(start, i - start);
+                    m_output += L']';
+                }
+            }
+            m_output += L'\n';
+            continue;
         }
         if (const int kind = ChordLineKind(line, thresholds.rhythmNotes)) {
-            if (!m_heldChords.empty()) {
+            if (!m_heldChords.empty())
                 flushHeld();
-            } else if (kind == 2) {
-                result = kImportedCheck;
-                m_doubtfulLines.push_back(lineNumber);
-            }
+            else
+                countDoubtful(kind);
             m_heldChords.assign(line);
             continue;
         }
@@ -234,9 +297,9 @@ int32_t TSongImporter::Convert(std::wstring_view text)
     }
     // An open tab block is closed, so that a {comment} after the song does
     // not land inside it.
-    if (inTab)
-        m_output += L"{end_of_tab}\n";
+    closeTab();
     flushHeld();
+    closeSection();
     return result;
 }
 

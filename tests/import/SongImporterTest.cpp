@@ -59,7 +59,28 @@ TEST_F(SongImporterTest, ConvertsText)
 {
     const TConvertCase cases[] = {
         {"two chord lines in a row", L"C  G\nAm  F\nHello there\n", L"[C][G]\n[Am]Hell[F]o there\n"},
-        {"brackets in lyrics", L"[Chorus]\n", L"(Chorus)\n"},
+        {"brackets in lyrics", L"Hello [there]\n", L"Hello (there)\n"},
+        // Labels of parts on a line of their own: verses, choruses and
+        // bridges become sections, which end at the first blank line after
+        // their lines, at the next label or with the song; other parts keep
+        // their name as a comment.
+        {"labelled sections",
+         L"Verse 1:\nC  G\nHello world\nBye\n\nChorus:\n\nLa la\n[Bridge]\nOh\n[Intro]\nPre-Chorus 2:\nNo\n",
+         L"{start_of_verse: Verse 1}\n[C]Hel[G]lo world\nBye\n{end_of_verse}\n\n{start_of_chorus: Chorus}\n\n"
+         L"La la\n{end_of_chorus}\n{start_of_bridge: Bridge}\nOh\n{end_of_bridge}\n{comment: Intro}\n"
+         L"{comment: Pre-Chorus 2}\nNo\n"},
+        {"a section ends with the song, a tab inside it first", L"  [ chorus x2: ]\ne|--0--3--|\n",
+         L"{start_of_chorus: chorus x2}\n{start_of_tab}\ne|--0--3--|\n"
+         L"{end_of_tab}\n{end_of_chorus}\n"},
+        // Not labels: a lyric ending in a colon, a chord in brackets.
+        {"lyrics and chords that look like labels", L"And he said:\n[Am]\nVerse me:\n",
+         L"And he said:\n(Am)\nVerse me:\n"},
+        // A labelled chord line keeps its label as text and its chords in
+        // their columns; it waits for no lyric.
+        {"labelled chord line", L"Intro: G  D Em C\nHello\n", L"Intro: [G] [D] [Em] [C]\nHello\n"},
+        {"labelled chord line after a held one", L"C  G\nOutro: Cmaj7\n", L"[C][G]\nOutro: [Cmaj7]\n",
+         TSongImporter::kImportedCheck},
+        {"a time of day is a lyric", L"At 10:30 am\n", L"At 10:30 am\n"},
         {"blank line drops a held chord line", L"C  G\n\nHello\n", L"[C][G]\n\nHello\n"},
         {"chord line at the end", L"Hello\nC  G\n", L"Hello\n[C][G]\n"},
         {"tab block with a blank line inside", L"e|--0--3--|\n\nB|--1-----|\nDone\n",
