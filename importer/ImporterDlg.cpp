@@ -5,10 +5,16 @@
 #include "ImporterStrings.h"
 #include "RescanBroadcast.h"
 #include "import/SongImporter.h"
+#include "import/SourceText.h"
 #include "platform/Collate.h"
+#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,9 +24,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,6 +79,33 @@ QLabel* RightLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
+// The first local file among what is being dragged; empty when there is
+// none (dragged text is pasted as usual).
+QString DraggedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+// A song file is small; a file much larger is no song and would only stall
+// the text box.
+constexpr qint64 kLargestSongFile = 4 * 1024 * 1024;
+
+// A name for the file of a song with this title: the title without the
+// characters a file name cannot hold.
+QString SuggestedFileName(const std::wstring& title)
+{
+    QString name = QString::fromStdWString(title);
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            c = QLatin1Char('-');
+    return name + QStringLiteral(".cho");
+}
+
 QLineEdit* HeadingEdit(int id, int limit, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -85,7 +123,7 @@ CCXImporterDlg::CCXImporterDlg(TImporterPrompts& prompts, const TCXPrefValues& p
     setWindowTitle(ImporterString(kIdsAppTitle));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
+    setAcceptDrops(true);
     BuildControls();
     FillKeys();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -142,6 +180,7 @@ void CCXImporterDlg::BuildControls()
     m_songText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_songText->setTabChangesFocus(true); // Tab moves on, as everywhere else in the window
     m_songText->setMinimumSize(du.X(60), du.Y(20));
+    m_songText->viewport()->installEventFilter(this);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QString::number(kIdOk));
@@ -180,7 +219,18 @@ void CCXImporterDlg::BuildControls()
     // Columns: labels, heading fields, key, free room. The song text box
     // reaches to the right edge and the bottom, so it takes every change of
     // size; Save Song keeps to the right edge; everything else stays put.
-    auto* grid = new QGridLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this),
+                             style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, this),
+                             style()->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, this),
+                             style()->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, this));
+    outer->addLayout(grid, 1);
+    // The status line confirms what was opened and saved.
+    m_status = new QStatusBar(this);
+    outer->addWidget(m_status);
     grid->addWidget(RightLabel(QStringLiteral("Title:"), m_title, this), 0, 0);
     grid->addWidget(m_title, 0, 1, Qt::AlignLeft);
     grid->addWidget(m_save, 0, 2, 1, 2, Qt::AlignRight | Qt::AlignTop);
@@ -197,11 +247,18 @@ void CCXImporterDlg::BuildControls()
     m_subtitle->setFixedWidth(du.X(150));
 
     auto* menuBar = new QMenuBar(this);
+    QMenu* fileMenu = menuBar->addMenu(ImporterString(kIdsFileMenu));
+    m_openAction = fileMenu->addAction(ImporterString(kIdsOpenMenu));
+    m_openAction->setShortcut(QKeySequence::Open);
+    connect(m_openAction, &QAction::triggered, this, &CCXImporterDlg::OpenFile);
+    m_saveAction = fileMenu->addAction(ImporterString(kIdsSaveMenu));
+    m_saveAction->setShortcut(QKeySequence::Save);
+    connect(m_saveAction, &QAction::triggered, this, &CCXImporterDlg::SaveSong);
     QMenu* help = menuBar->addMenu(ImporterString(kIdsHelpMenu));
     m_aboutAction = help->addAction(ImporterString(kIdsAboutMenu));
     m_aboutAction->setObjectName(QString::number(kIdAbout));
     connect(m_aboutAction, &QAction::triggered, this, &CCXImporterDlg::ShowAbout);
-    grid->setMenuBar(menuBar);
+    outer->setMenuBar(menuBar);
 
     setTabOrder(m_title, m_subtitle);
     setTabOrder(m_subtitle, m_after);
@@ -299,9 +356,12 @@ void CCXImporterDlg::SaveSong()
     if (importer.ImportText(m_songText->toPlainText().toStdWString()) == TSongImporter::kNothingImported)
         return;
 
+    m_status->clearMessage();
+    const QString folder =
+        m_saveFolder.isEmpty() ? QString::fromStdWString(m_prefs.songsPath.Text()) : m_saveFolder;
     const QString file =
-        m_prompts.SaveFileName(this, QString::fromStdWString(m_prefs.songsPath.Text()),
-                               FileDialogFilters(ImporterString(kIdsFileFilter)), QStringLiteral("txt"));
+        m_prompts.SaveFileName(this, folder, FileDialogFilters(ImporterString(kIdsFileFilter)),
+                               QStringLiteral("cho"), SuggestedFileName(title));
     if (file.isEmpty())
         return;
 
@@ -316,7 +376,110 @@ void CCXImporterDlg::SaveSong()
                             .trimmed());
         return;
     }
+    const QFileInfo saved(file);
+    m_saveFolder = saved.absolutePath();
+    m_status->showMessage(ImporterString(kIdsSaved).arg(saved.fileName()));
     BroadcastRescan(m_bus);
+}
+
+void CCXImporterDlg::OpenFile()
+{
+    const QString folder =
+        m_openFolder.isEmpty() ? QString::fromStdWString(m_prefs.songsPath.Text()) : m_openFolder;
+    const QString file =
+        m_prompts.OpenFileName(this, folder, FileDialogFilters(ImporterString(kIdsOpenFilter)));
+    if (!file.isEmpty())
+        OpenSongFile(file);
+}
+
+bool CCXImporterDlg::OpenSongFile(const QString& file)
+{
+    const QFileInfo info(file);
+    m_status->clearMessage();
+    if (info.isFile() && info.size() > kLargestSongFile) {
+        m_prompts.Error(this, ImporterString(kIdsOpenTooLarge).arg(file));
+        return false;
+    }
+    std::string bytes;
+    errno = 0;
+    const bool read = info.isFile() && ReadWholeFile(QFile::encodeName(file).toStdString(), bytes);
+    if (!read) {
+        const int error = info.isDir() ? EISDIR : errno;
+        m_prompts.Error(this,
+                        ImporterString(kIdsOpenFailed)
+                            .arg(file, error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString())
+                            .trimmed());
+        return false;
+    }
+    // Read as a song file is read (byte-order marks, 16-bit text, "Song
+    // Encoding"); the box shows the text without its mark and NULs.
+    std::wstring text = DecodeSongEncoding(bytes, m_prefs.songEncoding);
+    if (!text.empty() && text.front() == L'\uFEFF')
+        text.erase(0, 1);
+    std::erase(text, L'\0');
+    QString shown = QString::fromStdWString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    // One edit of the document, so that Undo brings back what was there.
+    QTextCursor cursor(m_songText->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(shown);
+    cursor.movePosition(QTextCursor::Start);
+    m_songText->setTextCursor(cursor);
+    if (TrimSpace(m_title->text().toStdWString()).empty() && !SongTextHasTitle(text))
+        m_title->setText(info.completeBaseName().left(kHeadingLimit));
+
+    m_openFolder = info.absolutePath();
+    m_status->showMessage(ImporterString(kIdsOpened).arg(info.fileName()));
+    return true;
+}
+
+void CCXImporterDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QDialog::dragEnterEvent(event);
+}
+
+void CCXImporterDlg::dropEvent(QDropEvent* event)
+{
+    const QString file = DraggedFile(event->mimeData());
+    if (file.isEmpty()) {
+        QDialog::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    OpenSongFile(file);
+}
+
+bool CCXImporterDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_songText && watched == m_songText->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DraggedFile(drag->mimeData()).isEmpty())
+                break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString file = DraggedFile(drop->mimeData());
+            if (file.isEmpty())
+                break;
+            drop->acceptProposedAction();
+            OpenSongFile(file);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CCXImporterDlg::AskExit()

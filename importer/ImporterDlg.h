@@ -11,13 +11,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class TImporterPrompts;
 
-// The importer's one window: the user types or pastes a song written as chord
-// lines over lyric lines, fills in the heading, and saves it as a ChordPro
-// song. Afterwards every running main window is told to rescan its songs
-// folder. The fields keep their contents after saving, so the song can be
-// corrected and saved again.
+// The importer's one window: the user types, pastes or opens (File > Open,
+// or a file dropped on the window) a song written as chord lines over lyric
+// lines, fills in the heading, and saves it as a ChordPro song. Afterwards
+// every running main window is told to rescan its songs folder. The fields
+// keep their contents after saving, so the song can be corrected and saved
+// again.
 class CCXImporterDlg final : public QDialog
 {
     Q_OBJECT
@@ -54,6 +56,12 @@ public:
 
     // Save Song: convert, ask for the file, write it, signal the rescan.
     void SaveSong();
+    // File > Open: asks for a text file and opens it.
+    void OpenFile();
+    // Puts the file's text into the song text box (an undoable change, so
+    // nothing typed is lost) and, when no title is typed yet, its name into
+    // the title. False, after telling the user, when it cannot be read.
+    bool OpenSongFile(const QString& file);
     // The hidden Exit button: closes after the user agreed.
     void AskExit();
     void ShowAbout();
@@ -74,9 +82,16 @@ public:
     QPushButton* ExitButton() const { return m_exit; }
     QPushButton* OkButton() const { return m_ok; }
     QAction* AboutAction() const { return m_aboutAction; }
+    QAction* OpenAction() const { return m_openAction; }
+    QAction* SaveAction() const { return m_saveAction; }
+    QStatusBar* StatusLine() const { return m_status; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Files dropped on the song text box are opened, not pasted as names.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -99,4 +114,10 @@ private:
     QPushButton* m_exit = nullptr;
     QPushButton* m_ok = nullptr;
     QAction* m_aboutAction = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QStatusBar* m_status = nullptr;
+    // Where the user last opened and saved a file in this session.
+    QString m_openFolder;
+    QString m_saveFolder;
 };

@@ -11,10 +11,22 @@ QString ImporterString(int id)
     case kIdsHelpMenu:
         return QStringLiteral("&Help");
     case kIdsFileFilter:
-        return QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+        return QStringLiteral(
+            "ChordPro Files (*.cho;*.chordpro;*.chopro;*.crd)|*.cho;*.chordpro;*.chopro;*.crd|"
+            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    case kIdsOpenFilter:
+        return QStringLiteral("Text Files (*.txt)|*.txt|ChordPro Files (*.cho;*.chordpro;*.chopro;*.crd)|"
+                              "*.cho;*.chordpro;*.chopro;*.crd|All Files (*.*)|*.*||");
+    case kIdsFileMenu:
+        return QStringLiteral("&File");
+    case kIdsOpenMenu:
+        return QStringLiteral("&Open...");
+    case kIdsSaveMenu:
+        return QStringLiteral("&Save Song");
     case kIdsAboutText:
         return QStringLiteral(
-            "Paste a song written as chord lines over lyric lines, fill in its title and the "
+            "Paste a song written as chord lines over lyric lines, or open a text file that holds "
+            "one (File, Open, or drop the file on the window); fill in its title and the "
             "other details, choose its key and press Save Song. The song is converted to "
             "ChordPro and saved where you choose, normally in your songs folder; a running "
             "Cantabrix then reads its songs folder again and lists the new song.\n\n"
@@ -24,6 +36,14 @@ QString ImporterString(int id)
         return QStringLiteral("Please enter a title for your song.");
     case kIdsSaveFailed:
         return QStringLiteral("The song could not be saved as\n%1\n\n%2");
+    case kIdsOpenFailed:
+        return QStringLiteral("The file could not be opened:\n%1\n\n%2");
+    case kIdsOpenTooLarge:
+        return QStringLiteral("The file is too large to be a song:\n%1");
+    case kIdsSaved:
+        return QStringLiteral("Song saved as %1");
+    case kIdsOpened:
+        return QStringLiteral("Opened %1");
     case kIdsExitQuestion:
         return QStringLiteral("Are you sure you want to exit?");
     case kIdsAppTitle:

@@ -13,11 +13,16 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -25,12 +30,16 @@
 #include <cstring>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
+
+const QStringList kSongFilters{QStringLiteral("ChordPro Files (*.cho *.chordpro *.chopro *.crd)"),
+                               QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
 
 class ImporterWindow : public ::testing::Test
 {
@@ -158,12 +167,14 @@ TEST_F(ImporterWindow, WritesTheHeadingAndSongAsUtf8WithMarkAndCrLf)
                          "{copyright: Public domain}\r\n"
                          "[G]Amazing [D]grace\r\n"
                          "{comment: Slowly, \xC3\xA9l\xC3\xA9gant}\r\n"s);
-    // The save dialog opened in the songs folder with the text-file filter.
+    // The save dialog opened in the songs folder with the ChordPro filter and
+    // a name from the title; the status line confirms the save.
     EXPECT_EQ(m_prompts.saveDialogs, 1);
     EXPECT_EQ(m_prompts.saveFolder, QString::fromStdWString(m_songs.wstring()));
-    EXPECT_EQ(m_prompts.saveFilters,
-              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
-    EXPECT_EQ(m_prompts.saveSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(m_prompts.saveFilters, kSongFilters);
+    EXPECT_EQ(m_prompts.saveSuffix, QStringLiteral("cho"));
+    EXPECT_EQ(m_prompts.saveSuggestion, QStringLiteral("Amazing Grace.cho"));
+    EXPECT_EQ(Dialog().StatusLine()->currentMessage(), QStringLiteral("Song saved as song.txt"));
     // The fields keep their contents, so the song can be corrected and saved again.
     EXPECT_EQ(Dialog().TitleEdit()->text(), QStringLiteral("  Amazing Grace "));
     EXPECT_EQ(Dialog().SongTextEdit()->toPlainText(), QStringLiteral("G       D\nAmazing grace\n"));
@@ -256,6 +267,88 @@ TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
     }
 }
 
+// A text file opened from File > Open or dropped on the song text: its text
+// replaces the box's (Undo brings the typed text back), its name becomes the
+// title while none is typed, and the open dialog comes back to its folder.
+TEST_F(ImporterWindow, OpensATextFileFromTheMenuAndByDropping)
+{
+    const fs::path incoming = m_songs / "incoming";
+    fs::create_directories(incoming);
+    const fs::path first = incoming / "Amazing Grace.txt";
+    std::ofstream(first, std::ios::binary) << "\xEF\xBB\xBFVerse 1:\r\nG       D\r\nAmazing grace\r\n";
+    const fs::path second = incoming / "Other.txt";
+    std::ofstream(second, std::ios::binary) << "Intro: C G\n";
+
+    CCXImporterDlg& dialog = Dialog();
+    QTest::keyClicks(dialog.SongTextEdit(), QStringLiteral("typed"));
+    m_prompts.openAnswer = QString::fromStdWString(first.wstring());
+    QAction* fileMenu = dialog.findChild<QMenuBar*>()->actions().front();
+    EXPECT_EQ(fileMenu->text(), QStringLiteral("&File"));
+    EXPECT_EQ(fileMenu->menu()->actions().front(), dialog.OpenAction());
+    EXPECT_EQ(dialog.OpenAction()->shortcut(), QKeySequence(QKeySequence::Open));
+    dialog.OpenAction()->trigger();
+    EXPECT_EQ(m_prompts.openDialogs, 1);
+    EXPECT_EQ(m_prompts.openFolder, QString::fromStdWString(m_songs.wstring()));
+    EXPECT_EQ(m_prompts.openFilters.front(), QStringLiteral("Text Files (*.txt)"));
+    EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("Verse 1:\nG       D\nAmazing grace\n"));
+    EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("Amazing Grace"));
+    EXPECT_EQ(dialog.StatusLine()->currentMessage(), QStringLiteral("Opened Amazing Grace.txt"));
+    dialog.SongTextEdit()->undo();
+    EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("typed"));
+    dialog.SongTextEdit()->redo();
+
+    m_prompts.saveAnswer = QString::fromStdWString((m_songs / "amazing.cho").wstring());
+    ClickSave();
+    EXPECT_EQ(Written("amazing.cho"), "\xEF\xBB\xBF{title:Amazing Grace}\r\n{start_of_verse: Verse 1}\r\n"
+                                      "[G]Amazing [D]grace\r\n{end_of_verse}\r\n"s);
+    EXPECT_EQ(dialog.StatusLine()->currentMessage(), QStringLiteral("Song saved as amazing.cho"));
+
+    // A file dropped on the song text is opened, not pasted as its name.
+    QWidget* target = dialog.SongTextEdit()->viewport();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdWString(second.wstring()))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("Intro: C G\n"));
+    EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("Amazing Grace")); // typed titles stay
+    EXPECT_EQ(dialog.StatusLine()->currentMessage(), QStringLiteral("Opened Other.txt"));
+
+    // The next open dialog starts where the last file came from.
+    m_prompts.openAnswer.clear();
+    dialog.OpenAction()->trigger();
+    EXPECT_EQ(m_prompts.openFolder, QString::fromStdWString(incoming.wstring()));
+    EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("Intro: C G\n"));
+    EXPECT_TRUE(m_prompts.errors.isEmpty());
+}
+
+TEST_F(ImporterWindow, AFileThatCannotBeOpenedLeavesTheText)
+{
+    CCXImporterDlg& dialog = Dialog();
+    dialog.SongTextEdit()->setPlainText(QStringLiteral("mine"));
+    const QString missing = QString::fromStdWString((m_songs / "missing.txt").wstring());
+    const QString folder = QString::fromStdWString(m_songs.wstring());
+    const struct
+    {
+        QString file;
+        QString message;
+    } cases[] = {
+        {missing, QStringLiteral("The file could not be opened:\n") + missing + QStringLiteral("\n\n") +
+                      QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {folder, QStringLiteral("The file could not be opened:\n") + folder + QStringLiteral("\n\n") +
+                     QString::fromLocal8Bit(std::strerror(EISDIR))},
+    };
+    for (const auto& c : cases) {
+        m_prompts.errors.clear();
+        EXPECT_FALSE(dialog.OpenSongFile(c.file));
+        EXPECT_EQ(m_prompts.errors, QStringList{c.message});
+        EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("mine"));
+        EXPECT_TRUE(dialog.TitleEdit()->text().isEmpty());
+    }
+}
+
 TEST_F(ImporterWindow, EscapeNeverClosesTheWindow)
 {
     CCXImporterDlg& dialog = Dialog();
@@ -343,8 +436,7 @@ TEST_F(ImporterWindow, ResizingGrowsTheSongTextAndMovesSaveSong)
 
 TEST(ImporterStrings, FileDialogFiltersFromTheFilterList)
 {
-    EXPECT_EQ(FileDialogFilters(ImporterString(kIdsFileFilter)),
-              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(FileDialogFilters(ImporterString(kIdsFileFilter)), kSongFilters);
     EXPECT_EQ(FileDialogFilters(QStringLiteral("Songs|*.cho;*.chopro||")),
               QStringList{QStringLiteral("Songs (*.cho *.chopro)")});
     EXPECT_TRUE(FileDialogFilters(QString()).isEmpty());

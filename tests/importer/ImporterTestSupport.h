@@ -24,13 +24,21 @@ public:
         return answerYes;
     }
     QString SaveFileName(QWidget*, const QString& folder, const QStringList& filters,
-                         const QString& defaultSuffix) override
+                         const QString& defaultSuffix, const QString& suggestedName) override
     {
         ++saveDialogs;
         saveFolder = folder;
         saveFilters = filters;
         saveSuffix = defaultSuffix;
+        saveSuggestion = suggestedName;
         return saveAnswer;
+    }
+    QString OpenFileName(QWidget*, const QString& folder, const QStringList& filters) override
+    {
+        ++openDialogs;
+        openFolder = folder;
+        openFilters = filters;
+        return openAnswer;
     }
     void RunModal(QDialog& dialog) override
     {
@@ -48,6 +56,11 @@ public:
     QString saveFolder;
     QStringList saveFilters;
     QString saveSuffix;
+    QString saveSuggestion;
+    int openDialogs = 0;
+    QString openAnswer; // empty: the user cancels
+    QString openFolder;
+    QStringList openFilters;
     QStringList modalTitles;
     std::function<void(QDialog&)> onModal;
 };
