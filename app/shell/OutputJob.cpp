@@ -26,6 +26,7 @@ constexpr int kCaptionRtf = 280;
 constexpr int kFilterText = 105;
 constexpr int kFilterHtml = 106;
 constexpr int kFilterRtf = 281;
+constexpr int kFilterChordPro = 282;
 constexpr int kPrintProblem = 203;
 // The print dialog's page numbers; the renderer keeps 32766 for itself.
 constexpr int kFirstPage = 1;
@@ -60,8 +61,9 @@ int OutputSaveFilter(int32_t destination)
 {
     switch (destination) {
     case kOutputText:
-    case kOutputChordPro:
         return kFilterText;
+    case kOutputChordPro:
+        return kFilterChordPro;
     case kOutputHtml:
         return kFilterHtml;
     case kOutputRtf:
@@ -75,8 +77,9 @@ QString OutputDefaultExtension(int32_t destination)
 {
     switch (destination) {
     case kOutputText:
-    case kOutputChordPro:
         return QStringLiteral("txt");
+    case kOutputChordPro:
+        return QStringLiteral("cho");
     case kOutputHtml:
         return QStringLiteral("html");
     case kOutputRtf:

@@ -112,6 +112,8 @@ constexpr TStringEntry kStrings[] = {
     {254, "Rich Text (RTF)"},
     {280, "Save &RTF..."},
     {281, "RTF Files (*.rtf)|*.rtf|All Files (*.*)|*.*||"},
+    {282, "ChordPro Files (*.cho;*.chordpro;*.chopro;*.crd)|*.cho;*.chordpro;*.chopro;*.crd|All Files "
+          "(*.*)|*.*||"},
     {301, "A new version of Cantabrix is available.  Would you like to download it now?"},
     {400, "Song"},
     {401, "Key"},

@@ -171,7 +171,7 @@ TEST_F(OutputJob, EveryFileDestinationWritesWhatTheCommandLineToolWrites)
     const Case cases[] = {
         {kOutputText, "text", 105, "txt"},
         {kOutputHtml, "html", 106, "html"},
-        {kOutputChordPro, "chordpro", 105, "txt"},
+        {kOutputChordPro, "chordpro", 282, "cho"},
         {kOutputRtf, "rtf", 281, "rtf"},
     };
     for (const Case& c : cases) {
@@ -374,7 +374,7 @@ TEST_F(OutputJob, ButtonCaptionsFiltersAndExtensionsFollowTheDestination)
     };
     const Case cases[] = {
         {kOutputPrinter, "&Print...", 0, ""},        {kOutputText, "&Save Text...", 105, "txt"},
-        {kOutputHtml, "&Save HTML...", 106, "html"}, {kOutputChordPro, "&Save ChordPro...", 105, "txt"},
+        {kOutputHtml, "&Save HTML...", 106, "html"}, {kOutputChordPro, "&Save ChordPro...", 282, "cho"},
         {kOutputRtf, "Save &RTF...", 281, "rtf"},
     };
     for (const Case& c : cases) {
