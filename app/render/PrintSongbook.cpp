@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -311,6 +312,9 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
     if (!qtFile.flush())
         result.deviceFailed = true;
     qtFile.close();
+    // What laying out the pages took is free now: handed back to the system
+    // before the finishing pass, the memory in use does not stack the two.
+    ::malloc_trim(0);
     if (result.deviceFailed)
         result.error = "cannot write " + utf8Path;
     if (!result.ok)
