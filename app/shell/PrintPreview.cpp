@@ -1,11 +1,15 @@
 #include "shell/PrintPreview.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QGraphicsView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -98,10 +102,10 @@ CPrintPreview::CPrintPreview(QWidget* mainWindow, TSource source)
     add(QStringLiteral("&Print..."), CommandObjectName(CxCmd::kPrint), QKeySequence::Print,
         &CPrintPreview::PrintAndClose);
     mNext = add(QStringLiteral("&Next Page"), QStringLiteral("nextPage"), QKeySequence(Qt::Key_PageDown),
-                [this] { mView->setCurrentPage(mView->currentPage() + 1); });
+                [this] { GoToPage(mView->currentPage() + 1); });
     mPrevious =
         add(QStringLiteral("Pre&v Page"), QStringLiteral("previousPage"), QKeySequence(Qt::Key_PageUp),
-            [this] { mView->setCurrentPage(mView->currentPage() - 1); });
+            [this] { GoToPage(mView->currentPage() - 1); });
     mTwoPages = add(QStringLiteral("&Two Page"), QStringLiteral("twoPages"), QKeySequence(),
                     &CPrintPreview::ToggleTwoPages);
     add(QStringLiteral("Zoom &In"), QStringLiteral("zoomIn"), QKeySequence::ZoomIn,
@@ -116,6 +120,21 @@ CPrintPreview::CPrintPreview(QWidget* mainWindow, TSource source)
     mPageLabel = new QLabel(this);
     mPageLabel->setObjectName(QStringLiteral("pageNumber"));
     statusBar()->addWidget(mPageLabel);
+
+    // The page in view changes with every scroll, by bar, wheel or keys;
+    // the counter and the buttons follow it.
+    if (auto* pages = mView->findChild<QGraphicsView*>()) {
+        for (QScrollBar* bar : {pages->verticalScrollBar(), pages->horizontalScrollBar()}) {
+            connect(bar, &QScrollBar::valueChanged, this, &CPrintPreview::UpdatePageActions);
+            connect(bar, &QScrollBar::rangeChanged, this, &CPrintPreview::UpdatePageActions);
+        }
+    }
+}
+
+void CPrintPreview::GoToPage(int page)
+{
+    mView->setCurrentPage(std::clamp(page, 1, std::max(1, mView->pageCount())));
+    UpdatePageActions();
 }
 
 CPrintPreview::~CPrintPreview() = default;

@@ -55,6 +55,8 @@ public:
 
     // The toolbar's actions.
     void PrintAndClose();
+    // Shows the page (kept within the document) and updates the counter.
+    void GoToPage(int page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTest>
@@ -121,4 +124,43 @@ TEST(PrintPreview, HidesTheMainWindowRaisesWhenOpenAndPrintsThroughIt)
     preview->close();
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(printed, 1);
+}
+
+TEST(PrintPreview, CounterAndButtonsFollowThePageInView)
+{
+    const TCXPrefValues prefs = LoadedPrefs(1);
+    const std::vector<TSongFile> songs = ExampleSongs(prefs);
+    CPrintPreview preview(nullptr, {[&] { return songs; }, {}, [&] { return prefs; }});
+    preview.resize(800, 600);
+    preview.show();
+    preview.View()->updatePreview();
+    QApplication::processEvents();
+    const int pages = preview.View()->pageCount();
+    ASSERT_GE(pages, 3);
+    auto* label = preview.findChild<QLabel*>(QStringLiteral("pageNumber"));
+    auto* next = preview.findChild<QAction*>(QStringLiteral("nextPage"));
+    auto* previous = preview.findChild<QAction*>(QStringLiteral("previousPage"));
+    ASSERT_TRUE(label && next && previous);
+    const auto shows = [&](int page) {
+        QApplication::processEvents();
+        EXPECT_EQ(preview.View()->currentPage(), page);
+        EXPECT_EQ(label->text(), QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+        EXPECT_EQ(previous->isEnabled(), page > 1) << page;
+        EXPECT_EQ(next->isEnabled(), page < pages) << page;
+    };
+    shows(1);
+    for (int page = 2; page <= pages; ++page) {
+        next->trigger();
+        shows(page);
+    }
+    next->trigger(); // nothing after the last page
+    shows(pages);
+    previous->trigger();
+    shows(pages - 1);
+
+    // Scrolled to the top by the bar, not the buttons.
+    auto* view = preview.View()->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    shows(1);
 }
