@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -99,7 +101,8 @@ void StoreFontInLogFont(const QFont& font, LOGFONTW& record)
 bool TQtFontsDialogPrompts::PickFont(QWidget* parent, const QString& title, QFont& font)
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent, title);
+    const QFont chosen =
+        QFontDialog::getFont(&ok, font, parent, title, QFontDialog::DontUseNativeDialog);
     if (ok)
         font = chosen;
     return ok;
@@ -184,6 +187,10 @@ CCX02FontsDlg::CCX02FontsDlg(const TFontSet& working, const TOptions& options, Q
     fontLabel->setBuddy(mRoles);
     auto* set = new QPushButton(QStringLiteral("&Set..."), this);
     set->setObjectName(QStringLiteral("1133"));
+    set->setToolTip(QStringLiteral("Choose the font of the selected text"));
+    auto* color = new QPushButton(QStringLiteral("Co&lor..."), this);
+    color->setObjectName(QStringLiteral("1135"));
+    color->setToolTip(QStringLiteral("Choose the color of the selected text"));
 
     auto* adjustText = new QLabel(
         QStringLiteral("Adjust all font sizes relative to the current \"normal text\" font size"), this);
@@ -213,7 +220,10 @@ CCX02FontsDlg::CCX02FontsDlg(const TFontSet& working, const TOptions& options, Q
     auto* grid = new QGridLayout(this);
     grid->addWidget(fontLabel, 0, 0);
     grid->addWidget(mRoles, 0, 1);
-    grid->addWidget(set, 0, 2);
+    auto* pickers = new QHBoxLayout;
+    pickers->addWidget(set);
+    pickers->addWidget(color);
+    grid->addLayout(pickers, 0, 2);
     grid->addWidget(adjustText, 1, 0, 1, 2);
     grid->addWidget(adjust, 1, 2);
     grid->addWidget(copyLabel, 2, 0, 1, 2);
@@ -224,11 +234,13 @@ CCX02FontsDlg::CCX02FontsDlg(const TFontSet& working, const TOptions& options, Q
     grid->setRowStretch(3, 1);
 
     setTabOrder(mRoles, set);
-    setTabOrder(set, adjust);
+    setTabOrder(set, color);
+    setTabOrder(color, adjust);
     setTabOrder(adjust, mCopy);
     setTabOrder(mCopy, buttons);
 
     connect(set, &QPushButton::clicked, this, &CCX02FontsDlg::SetSelected);
+    connect(color, &QPushButton::clicked, this, &CCX02FontsDlg::SetColor);
     connect(adjust, &QPushButton::clicked, this, &CCX02FontsDlg::Adjust);
     connect(mCopy, &QPushButton::clicked, this, &CCX02FontsDlg::Copy);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -247,24 +259,48 @@ void CCX02FontsDlg::SelectRole(int role)
     mRoles->setCurrentIndex(role);
 }
 
+QFont PickerFont(const LOGFONTW& record)
+{
+    QFont font = FontFromLogFont(record);
+    // A face the system substitutes ("Times New Roman" by a metric twin) is
+    // not in the picker's list: it opens on the face that is really used,
+    // with the record's style and size, instead of the first one it knows.
+    const QFontInfo used(font);
+    if (!used.family().isEmpty())
+        font.setFamily(used.family());
+    return font;
+}
+
 void CCX02FontsDlg::SetSelected()
 {
     const int role = SelectedRole();
     if (role < 0 || role >= kFontCount)
         return;
     const QString name = mRoles->currentText();
-    QFont font = FontFromLogFont(mSet.fonts[role]);
+    const QFont shown = PickerFont(mSet.fonts[role]);
+    QFont font = shown;
     if (!mPrompts->PickFont(this, QStringLiteral("Font - %1").arg(name), font))
         return;
+    // The face the user left alone keeps the name it had.
+    const std::wstring face = FaceName(mSet.fonts[role]);
     StoreFontInLogFont(font, mSet.fonts[role]);
-    // The colour belongs to the same choice; cancelling it keeps the font.
+    if (font.family() == shown.family() && !face.empty())
+        SetFaceName(mSet.fonts[role], face);
+    mDisplay->update();
+}
+
+void CCX02FontsDlg::SetColor()
+{
+    const int role = SelectedRole();
+    if (role < 0 || role >= kFontCount)
+        return;
     QColor color = ToQColor(mSet.colors[role]);
-    if (mPrompts->PickColor(this, QStringLiteral("Color - %1").arg(name), color)) {
-        const COLORREF chosen = ToColorRef(color);
-        // Text in the background colour would vanish from the page.
-        if (chosen != mOptions.background)
-            mSet.colors[role] = chosen;
-    }
+    if (!mPrompts->PickColor(this, QStringLiteral("Color - %1").arg(mRoles->currentText()), color))
+        return;
+    const COLORREF chosen = ToColorRef(color);
+    // Text in the background colour would vanish from the page.
+    if (chosen != mOptions.background)
+        mSet.colors[role] = chosen;
     mDisplay->update();
 }
 

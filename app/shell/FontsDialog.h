@@ -49,6 +49,9 @@ void AdjustFontSizes(TFontSet& set);
 // back: the record keeps its other fields and takes the face, the size in
 // tenths of a point, weight, italic, underline and strike-out of the font.
 QFont FontFromLogFont(const LOGFONTW& record);
+// The same, on the face the system really uses for it: what the font picker
+// opens on.
+QFont PickerFont(const LOGFONTW& record);
 void StoreFontInLogFont(const QFont& font, LOGFONTW& record);
 
 // The system font and colour pickers.
@@ -108,8 +111,10 @@ public:
     int SelectedRole() const;
     void SelectRole(int role);
 
-    // The buttons' actions.
+    // The buttons' actions: "&Set..." chooses the selected text's font,
+    // "Co&lor..." its colour.
     void SetSelected();
+    void SetColor();
     void Adjust();
     void Copy();
 

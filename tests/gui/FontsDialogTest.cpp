@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -95,8 +96,11 @@ TEST(FontsDialog, SetStoresPointSizeInTenthsAndTheColour)
     CCX02FontsDlg dialog(start, {}, nullptr, &pickers);
     dialog.SelectRole(kFontChord);
     Click(dialog, "1133");
+    // The colour is a choice of its own.
+    EXPECT_FALSE(pickers.shownColor.isValid());
+    Click(dialog, "1135");
 
-    // The picker opens on the working font at its point size and colour.
+    // The pickers open on the working font at its point size and colour.
     EXPECT_DOUBLE_EQ(pickers.shownFont.pointSizeF(), 13.0);
     EXPECT_EQ(pickers.shownColor, QColor(30, 0, 0));
     ASSERT_EQ(pickers.fontTitles.size(), 1);
@@ -135,11 +139,32 @@ TEST(FontsDialog, TextColourNeverBecomesTheBackground)
         options.background = c.background;
         CCX02FontsDlg dialog(SampleSet(120), options, nullptr, &pickers);
         dialog.SelectRole(kFontComment);
-        Click(dialog, "1133");
+        Click(dialog, "1135");
         EXPECT_EQ(dialog.FontSet().colors[kFontComment], c.expected) << std::hex << c.background;
-        // The font is taken whatever happens to the colour.
-        EXPECT_EQ(dialog.FontSet().fonts[kFontComment].lfHeight, 200);
     }
+}
+
+TEST(FontsDialog, PickerOpensOnTheFontInUseAndKeepsWhatIsNotChanged)
+{
+    // A bold title in a face the system substitutes.
+    TFontSet start = SampleSet(120);
+    SetFaceName(start.fonts[kFontTitle], L"Times New Roman");
+    start.fonts[kFontTitle].lfWeight = FW_BOLD;
+    start.fonts[kFontTitle].lfHeight = 180;
+    TScriptedPickers pickers;
+    CCX02FontsDlg dialog(start, {}, nullptr, &pickers);
+    dialog.SelectRole(kFontTitle);
+    const QFont used = PickerFont(start.fonts[kFontTitle]);
+    EXPECT_EQ(used.family(), QFontInfo(FontFromLogFont(start.fonts[kFontTitle])).family());
+    pickers.fontAnswer = used; // OK without a change
+    Click(dialog, "1133");
+    EXPECT_EQ(pickers.shownFont.family(), used.family());
+    EXPECT_EQ(pickers.shownFont.weight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(pickers.shownFont.pointSizeF(), 18.0);
+    const LOGFONTW& title = dialog.FontSet().fonts[kFontTitle];
+    EXPECT_EQ(FaceName(title), L"Times New Roman");
+    EXPECT_EQ(title.lfWeight, 700);
+    EXPECT_EQ(title.lfHeight, 180);
 }
 
 TEST(FontsDialog, CancelledFontPickerChangesNothing)
