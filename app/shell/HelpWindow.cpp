@@ -1,5 +1,6 @@
 #include "shell/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -239,13 +241,14 @@ QVariant CHelpBrowser::loadResource(int type, const QUrl& name)
     return QTextBrowser::loadResource(type, name);
 }
 
-CHelpDialog::CHelpDialog(QWidget* parent) : QDialog(parent, Qt::Window)
+CHelpDialog::CHelpDialog(QWidget* parent) : QDialog(parent, Qt::Window), mHome(parent)
 {
     setObjectName(QStringLiteral("305"));
     setWindowTitle(QStringLiteral("Help"));
     setSizeGripEnabled(true);
     // The help window never keeps the program running by itself.
     setAttribute(Qt::WA_QuitOnClose, false);
+    qApp->installEventFilter(this);
 
     mBrowser = new CHelpBrowser(this);
     auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
@@ -283,6 +286,54 @@ CHelpDialog::CHelpDialog(QWidget* parent) : QDialog(parent, Qt::Window)
     connect(mSearch, &QLineEdit::returnPressed, this, [this] { Search(mSearch->text()); });
     setTabOrder(mSearch, mBrowser);
     resize(760, 580);
+}
+
+void CHelpDialog::FollowModalDialog()
+{
+    mFollowPending = false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    QWidget* owner = modal ? modal : mHome.data();
+    if (parentWidget() == owner)
+        return;
+    if (modal)
+        modal->installEventFilter(this);
+    const bool visible = isVisible();
+    const QRect placed = geometry();
+    setParent(owner, windowFlags());
+    setGeometry(placed);
+    if (visible)
+        show();
+}
+
+bool CHelpDialog::event(QEvent* event)
+{
+    // Blocked by a dialog that was just opened: follow it once it is up.
+    if (event->type() == QEvent::WindowBlocked && isVisible() && !mFollowPending) {
+        mFollowPending = true;
+        QTimer::singleShot(0, this, [this] { FollowModalDialog(); });
+    }
+    return QDialog::event(event);
+}
+
+bool CHelpDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any modal dialog that opens while the help is up takes the help along.
+    if (event->type() == QEvent::Show && watched != this && isVisible() && !mFollowPending) {
+        const auto* shown = qobject_cast<QWidget*>(watched);
+        if (shown && shown->isWindow() && shown->isModal()) {
+            mFollowPending = true;
+            QTimer::singleShot(0, this, [this] { FollowModalDialog(); });
+        }
+    }
+    // The dialog that holds the help is closing: the help moves on before
+    // the dialog goes, and takes it along.
+    if (watched == parentWidget() && event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        FollowModalDialog();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CHelpDialog::ShowPage(const QString& page)
@@ -324,16 +375,30 @@ CHelpDialog* ExistingHelpWindow()
 
 namespace {
 
+// The window that asked, or the one below it when that is a modal dialog:
+// the help outlives the dialogs it is opened from.
+QWidget* HomeWindow(QWidget* asking)
+{
+    QWidget* window = asking ? asking->window() : nullptr;
+    while (window && window->isModal() && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 CHelpDialog& HelpWindowFor(QWidget* parent)
 {
     QPointer<CHelpDialog>& window = TheHelpWindow();
+    QWidget* home = HomeWindow(parent);
     if (!window)
-        window = new CHelpDialog(parent ? parent->window() : nullptr);
+        window = new CHelpDialog(home);
+    if (home && !home->isModal())
+        window->SetHome(home);
     return *window;
 }
 
 void Present(CHelpDialog& window)
 {
+    window.FollowModalDialog();
     window.show();
     window.raise();
     window.activateWindow();

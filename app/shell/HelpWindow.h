@@ -65,7 +65,21 @@ public:
     CHelpBrowser* Browser() const { return mBrowser; }
     QLineEdit* SearchBox() const { return mSearch; }
 
+    // The window the help belongs to when no dialog is open (the program's
+    // main window).
+    void SetHome(QWidget* home) { mHome = home; }
+    // A modal dialog blocks every window but its own: while one is open the
+    // help window goes with the dialog on top, so it stays usable beside
+    // it, and comes back when the dialog closes.
+    void FollowModalDialog();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QPointer<QWidget> mHome;
+    bool mFollowPending = false;
     CHelpBrowser* mBrowser = nullptr;
     QLineEdit* mSearch = nullptr;
 };

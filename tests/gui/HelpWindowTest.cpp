@@ -4,11 +4,14 @@
 // serves every help command.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <string>
 
@@ -190,4 +193,37 @@ TEST(HelpWindow, OneWindowServesEveryCommand)
     QTest::keyClicks(window->SearchBox(), "zzqqxx");
     QTest::keyClick(window->SearchBox(), Qt::Key_Return);
     EXPECT_TRUE(window->Browser()->toPlainText().contains("No page contains"));
+}
+
+// A modal dialog blocks every window but those it holds: the help window
+// goes along with the dialog that is open, and back when it closes.
+TEST(HelpWindow, StaysUsableBesideAModalDialog)
+{
+    QWidget owner;
+    owner.show();
+    OpenHelpContents(&owner);
+    QPointer<CHelpDialog> window = ExistingHelpWindow();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->parentWidget(), &owner);
+
+    QDialog modal(&owner);
+    bool beside = false, helpFromDialog = false;
+    QTimer::singleShot(0, &modal, [&] {
+        // Opened before the dialog: it follows the dialog at once.
+        QTest::qWait(20);
+        beside = window && window->parentWidget() == &modal && window->isVisible();
+        // Asked for from inside the dialog, as the options sheet's Help does.
+        OpenHelpTopic(QStringLiteral("options_general.htm"), &modal);
+        helpFromDialog = window && window->parentWidget() == &modal &&
+                         window->Browser()->source().toString().endsWith("options_general.htm");
+        modal.accept();
+    });
+    modal.exec();
+    EXPECT_TRUE(beside);
+    EXPECT_TRUE(helpFromDialog);
+    // The dialog is gone, the help window is not.
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
 }
