@@ -78,7 +78,7 @@ CCX02PPageChords::CCX02PPageChords(TCXPrefs& prefs, IOptionsPrompts& prompts, QW
     auto* capo = new QGridLayout;
     capo->setColumnMinimumWidth(0, 20);
     capo->addWidget(m_useCapoBox, 0, 0, 1, 3);
-    capo->addWidget(Buddy(tr("When transposing, place capo no higher than &fret:"), m_maxCapoEdit), 1, 1);
+    capo->addWidget(Buddy(tr("When transposing, place capo no higher than fre&t:"), m_maxCapoEdit), 1, 1);
     capo->addWidget(m_maxCapoEdit, 1, 2);
     capo->setColumnStretch(3, 1);
 

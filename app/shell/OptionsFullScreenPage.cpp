@@ -122,12 +122,12 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
 
     auto* margins = new QHBoxLayout;
     margins->addWidget(new QLabel(tr("Margins (percent):"), this));
-    margins->addWidget(Buddy(tr("H&orizontal"), m_marginHorzEdit));
+    margins->addWidget(Buddy(tr("Hori&zontal"), m_marginHorzEdit));
     margins->addWidget(m_marginHorzEdit);
     margins->addWidget(Buddy(tr("&Vertical"), m_marginVertEdit));
     margins->addWidget(m_marginVertEdit);
     margins->addSpacing(16);
-    margins->addWidget(Buddy(tr("Ta&b characters:"), m_tabCharsEdit));
+    margins->addWidget(Buddy(tr("Tab ch&aracters:"), m_tabCharsEdit));
     margins->addWidget(m_tabCharsEdit);
     margins->addStretch();
 
@@ -135,7 +135,7 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     files->addWidget(Buddy(tr("Background &picture:"), m_pictureEdit), 0, 0);
     files->addWidget(m_pictureEdit, 0, 1);
     files->addWidget(browse, 0, 2);
-    files->addWidget(Buddy(tr("&Footer:"), m_footerBox), 1, 0);
+    files->addWidget(Buddy(tr("Foote&r:"), m_footerBox), 1, 0);
     files->addWidget(m_footerBox, 1, 1);
     files->addWidget(help, 1, 2);
     files->setColumnStretch(1, 1);

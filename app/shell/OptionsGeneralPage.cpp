@@ -71,9 +71,9 @@ CCX02PPageGeneral::CCX02PPageGeneral(TCXPrefs& prefs, IOptionsPrompts& prompts, 
     m_autoNumberBox =
         Named(new QCheckBox(tr("Automatically &number songs (except for Full Screen)"), this), 1015);
     m_editorEdit = Named(new QLineEdit(this), 1028);
-    auto* editorBrowse = Named(new QPushButton(tr("&Browse..."), this), 1030);
+    auto* editorBrowse = Named(new QPushButton(tr("Bro&wse..."), this), 1030);
     m_songsPathEdit = Named(new QLineEdit(this), 1027);
-    auto* songsBrowse = Named(new QPushButton(tr("B&rowse..."), this), 1029);
+    auto* songsBrowse = Named(new QPushButton(tr("Brow&se..."), this), 1029);
     m_rescanBox = Named(new QCheckBox(tr("Rescan"), this), 1037);
     m_recurseBox = Named(new QCheckBox(tr("Scan songs in sub&folders"), this), 1182);
     m_utf8Box = Named(new QCheckBox(tr("Use UTF-&8 as default song file encoding"), this), 1154);
@@ -96,7 +96,7 @@ CCX02PPageGeneral::CCX02PPageGeneral(TCXPrefs& prefs, IOptionsPrompts& prompts, 
     files->addWidget(Buddy(tr("Song &editor:"), m_editorEdit), 0, 0);
     files->addWidget(m_editorEdit, 0, 1);
     files->addWidget(editorBrowse, 0, 2);
-    files->addWidget(Buddy(tr("Pat&h to songs:"), m_songsPathEdit), 1, 0);
+    files->addWidget(Buddy(tr("P&ath to songs:"), m_songsPathEdit), 1, 0);
     files->addWidget(m_songsPathEdit, 1, 1);
     files->addWidget(songsBrowse, 1, 2);
     auto* scanRow = new QHBoxLayout;
@@ -211,7 +211,7 @@ void CCX02PPageGeneral::SetUpdateCheckAvailable(bool available)
 void CCX02PPageGeneral::BrowseEditor()
 {
     StoreControls();
-    if (const auto file = m_prompts.ChooseFile(this, CxString(108))) {
+    if (const auto file = m_prompts.ChooseProgram(this, m_editor)) {
         m_editor = *file;
         LoadControls();
     }

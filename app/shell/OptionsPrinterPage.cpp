@@ -239,7 +239,7 @@ CCX02PPagePrinter::CCX02PPagePrinter(TCXPrefs& prefs, IOptionsPrompts& prompts, 
     margins->setColumnStretch(5, 1);
 
     auto* spacing = new QGridLayout;
-    spacing->addWidget(Buddy(tr("Space bet&ween columns:"), m_columnSpacingEdit), 0, 0);
+    spacing->addWidget(Buddy(tr("Space between co&lumns:"), m_columnSpacingEdit), 0, 0);
     spacing->addWidget(m_columnSpacingEdit, 0, 1);
     spacing->addWidget(Buddy(tr("Additional left margin (for &2 discrete cells):"), m_columnSpacing2ndEdit),
                        1, 0);

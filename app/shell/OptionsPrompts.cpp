@@ -8,6 +8,8 @@
 #include "StringTable.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -52,6 +54,34 @@ std::optional<QString> COptionsPrompts::ChooseFile(QWidget* parent, const QStrin
     if (file.isEmpty())
         return std::nullopt;
     return file;
+}
+
+std::optional<QString> COptionsPrompts::ChooseProgram(QWidget* parent, const QString& current)
+{
+    const QString programs = QObject::tr("Programs (*)");
+    const QString all = QObject::tr("All files (*)");
+    QFileDialog dialog(parent, QObject::tr("Song Editor"));
+    // Which files can be run is known only to the folder listing, not to a
+    // pattern of names.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({programs, all});
+    const QDir::Filters folders = QDir::AllDirs | QDir::NoDotAndDotDot;
+    dialog.setFilter(folders | QDir::Files | QDir::Executable);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, programs, folders](const QString& name) {
+        dialog.setFilter(name == programs ? folders | QDir::Files | QDir::Executable : folders | QDir::Files);
+    });
+    const QFileInfo editor(current);
+    if (!current.isEmpty() && editor.isAbsolute() && editor.dir().exists()) {
+        dialog.setDirectory(editor.dir());
+        if (editor.isFile())
+            dialog.selectFile(editor.fileName());
+    } else {
+        dialog.setDirectory(QStringLiteral("/usr/bin"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 bool COptionsPrompts::EditKeyValue(QWidget* parent, std::wstring& key, std::wstring& value, bool keyEditable)

@@ -38,6 +38,9 @@ public:
                                                 const QString& start) = 0;
     // `filter` in the "Name|*.x||" form of the string table.
     virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& filter) = 0;
+    // A program to start (the song editor): the programs of a folder, or
+    // all its files; starts in the folder of `current` when it has one.
+    virtual std::optional<QString> ChooseProgram(QWidget* parent, const QString& current) = 0;
     // The key and value editor; true on OK with the edited pair.
     virtual bool EditKeyValue(QWidget* parent, std::wstring& key, std::wstring& value, bool keyEditable) = 0;
     // The fonts dialog; true on OK with the request's fonts and colours edited.
@@ -57,6 +60,7 @@ public:
     std::optional<COLORREF> ChooseColor(QWidget* parent, COLORREF initial) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
     std::optional<QString> ChooseFile(QWidget* parent, const QString& filter) override;
+    std::optional<QString> ChooseProgram(QWidget* parent, const QString& current) override;
     bool EditKeyValue(QWidget* parent, std::wstring& key, std::wstring& value, bool keyEditable) override;
     bool EditFonts(QWidget* parent, TFontsRequest& request) override;
     void EditCustomChords(QWidget* parent, bool ukulele) override;

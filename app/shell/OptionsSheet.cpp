@@ -10,6 +10,8 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -37,11 +39,18 @@ CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, IOptionsPrompts& prompts, 
 
     const char* titles[kPageCount] = {"General", "Chords / Grids", "Printer",
                                       "HTML",    "Full Screen",    "Data Values"};
-    for (int i = 0; i < kPageCount; ++i)
-        m_tabs->addTab(m_pages[size_t(i)], tr(titles[i]));
+    for (int i = 0; i < kPageCount; ++i) {
+        // On a screen too small for a page (a small netbook, or large text)
+        // the page scrolls instead of pushing OK and Cancel off the screen.
+        auto* scroll = new TPageScrollArea(m_tabs);
+        scroll->setObjectName(QStringLiteral("pageScroll%1").arg(i));
+        scroll->setWidget(m_pages[size_t(i)]);
+        m_tabs->addTab(scroll, tr(titles[i]));
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_help = buttons->addButton(QDialogButtonBox::Help);
+    m_help->setText(tr("&Help"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CCX02OptionsSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CCX02OptionsSheet::reject);
     connect(m_help, &QPushButton::clicked, this, &CCX02OptionsSheet::Help);
@@ -52,6 +61,39 @@ CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, IOptionsPrompts& prompts, 
 
     SetCurrentPage(std::clamp(startPage, 0, kPageCount - 1));
     connect(m_tabs, &QTabWidget::currentChanged, this, &CCX02OptionsSheet::PageChanged);
+}
+
+QSize TPageScrollArea::sizeHint() const
+{
+    // As large as the page wants: scrolling is for screens that are too
+    // small, not the rule.
+    const QWidget* page = widget();
+    if (!page)
+        return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return page->sizeHint() + QSize(frame, frame);
+}
+
+void CCX02OptionsSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect available = shown->availableGeometry();
+    // Room for the window's frame and title bar.
+    const QSize most = available.size() - QSize(40, 80);
+    const QSize wanted = sizeHint().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most));
+    resize(wanted);
+    QRect placed = frameGeometry();
+    placed.moveCenter(parentWidget() && parentWidget()->isVisible() ? parentWidget()->window()->frameGeometry().center()
+                                                                 : available.center());
+    placed.moveLeft(std::clamp(placed.left(), available.left(), std::max(available.left(), available.right() - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), available.top(), std::max(available.top(), available.bottom() - placed.height())));
+    move(placed.topLeft());
 }
 
 int CCX02OptionsSheet::CurrentPage() const

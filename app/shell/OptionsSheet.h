@@ -7,6 +7,7 @@
 #include "prefs/CXPrefs.h"
 
 #include <QDialog>
+#include <QScrollArea>
 
 #include <array>
 #include <map>
@@ -25,6 +26,19 @@ class QTabWidget;
 // Command of each page; the sheet opens at page (command - 3001).
 inline constexpr int kCommandOptionsGeneral = 3001;
 inline constexpr int kCommandOptionsDataValues = 3006;
+
+// A page's frame in the sheet: the page's own size where the screen allows,
+// scroll bars where it does not.
+class TPageScrollArea final : public QScrollArea
+{
+public:
+    explicit TPageScrollArea(QWidget* parent = nullptr) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override;
+};
 
 class CCX02OptionsSheet : public QDialog
 {
@@ -64,6 +78,10 @@ public:
     // The General page's "Rescan" box after the sheet was closed with OK.
     bool RescanChecked() const;
 
+protected:
+    // The first showing fits the sheet to the screen it is on.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void PageChanged(int index);
     void Help();
@@ -74,6 +92,7 @@ private:
     QPushButton* m_help;
     std::array<CCX02PropertyPage*, kPageCount> m_pages{};
     int m_current = -1;
+    bool m_fitted = false;
     bool m_unitsBefore;
     std::map<std::wstring, std::wstring> m_dataValuesBefore;
 };

@@ -98,9 +98,12 @@ TEST_F(TOptionsTest, SongsFolderChangesCheckRescan)
     Type(P::kPageGeneral, 1027, "/srv/other");
     EXPECT_TRUE(Checked(P::kPageGeneral, 1037));
 
+    Type(P::kPageGeneral, 1028, "/opt/editor/run");
     prompts.fileAnswer = QStringLiteral("/usr/bin/gedit");
     Click(P::kPageGeneral, 1030);
-    EXPECT_EQ(prompts.fileFilters.last(), "Executable files (*.exe)|*.exe|All Files (*.*)|*.*||");
+    // Programs are offered, starting from the editor typed so far.
+    EXPECT_EQ(prompts.programsAsked, QStringList{"/opt/editor/run"});
+    EXPECT_TRUE(prompts.fileFilters.isEmpty());
     EXPECT_EQ(Text(P::kPageGeneral, 1028), "/usr/bin/gedit");
     EXPECT_EQ(Text(P::kPageGeneral, 1027), "/srv/other"); // kept while browsing
 }

@@ -45,6 +45,11 @@ public:
         fileFilters << filter;
         return fileAnswer;
     }
+    std::optional<QString> ChooseProgram(QWidget*, const QString& current) override
+    {
+        programsAsked << current;
+        return fileAnswer;
+    }
     bool EditKeyValue(QWidget*, std::wstring& key, std::wstring& value, bool keyEditable) override
     {
         keyValueAsked.push_back({key, value, keyEditable});
@@ -84,6 +89,7 @@ public:
     QString folderStart;
     std::optional<QString> folderAnswer;
     QStringList fileFilters;
+    QStringList programsAsked;
     std::optional<QString> fileAnswer;
     std::vector<TKeyValueAsk> keyValueAsked;
     std::deque<std::optional<std::pair<std::wstring, std::wstring>>> keyValueAnswers;
