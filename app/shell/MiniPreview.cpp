@@ -1,5 +1,7 @@
 #include "shell/MiniPreview.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -43,8 +45,17 @@ constexpr float kMarginInches = 0.1f;
 
 } // namespace
 
+double MiniPreviewScale(int viewWidth, QSize pageSize)
+{
+    const double cell = pageSize.width() / 2.0;
+    if (cell <= 0 || viewWidth <= 0)
+        return 1.0;
+    // Never so small that nothing can be read, nor larger than twice the size.
+    return std::clamp(viewWidth / cell, 0.2, 2.0);
+}
+
 void PaintMiniPreview(QPainter& painter, const QRect& rect, const QPalette& palette, const TSongFile* song,
-                      const TCXPrefValues& prefs, QPoint offset, QSize screenSize, int dpi)
+                      const TCXPrefValues& prefs, QPoint offset, QSize screenSize, int dpi, double scale)
 {
     painter.save();
     painter.setClipRect(rect);
@@ -58,6 +69,9 @@ void PaintMiniPreview(QPainter& painter, const QRect& rect, const QPalette& pale
         painter.setClipRect(content);
         // The scroll offsets move the page, not the frame.
         painter.translate(content.topLeft() - offset);
+        // The layout keeps the screen's page and fonts; only the drawing is
+        // scaled, so the preview shows the lines as they break on it.
+        painter.scale(scale, scale);
         TQtSurface surface(painter);
         TScreenSurface screen(surface, screenSize, dpi);
         TSongPrinter renderer(prefs);
@@ -203,9 +217,14 @@ QSize CCX02MiniPreview::PageSize() const
     return shown ? shown->size() : QSize(1024, 768);
 }
 
+double CCX02MiniPreview::Scale() const
+{
+    return MiniPreviewScale(mCanvas->width() - 2, PageSize());
+}
+
 void CCX02MiniPreview::UpdateScrollRanges()
 {
-    const QSize page = PageSize();
+    const QSize page = PageSize() * Scale();
     const QSize view = mCanvas->size();
     const int pageX = int(0.8 * view.width());
     const int pageY = int(0.8 * view.height());
@@ -251,5 +270,5 @@ void CCX02MiniPreview::PaintCanvas(QPainter& painter, const QRect& rect)
 {
     const TCXPrefValues prefs = mPrefsSource ? mPrefsSource() : TSingleton<TCXPrefs>::Instance().Snapshot();
     PaintMiniPreview(painter, rect, palette(), mSong ? &*mSong : nullptr, prefs, Offset(), PageSize(),
-                     mCanvas->logicalDpiY());
+                     mCanvas->logicalDpiY(), Scale());
 }

@@ -22,10 +22,16 @@ inline constexpr int kIdMiniPreviewVScroll = 1043;
 inline constexpr int kIdMiniPreviewHScroll = 1044;
 
 // Draws the song as the mini preview does: frame and background over rect,
-// then the song laid out on a screen-sized page (screenSize pixels at dpi)
-// whose origin is moved by offset. song may be null (frame only).
+// then the song laid out on a screen-sized page (screenSize pixels at dpi),
+// drawn at the given scale, whose origin is moved by offset (in scaled
+// pixels). song may be null (frame only).
 void PaintMiniPreview(QPainter& painter, const QRect& rect, const QPalette& palette, const TSongFile* song,
-                      const TCXPrefValues& prefs, QPoint offset, QSize screenSize, int dpi);
+                      const TCXPrefValues& prefs, QPoint offset, QSize screenSize, int dpi,
+                      double scale = 1.0);
+
+// The scale at which the first of the page's two cells (half the page's
+// width) fills a view of the given width.
+double MiniPreviewScale(int viewWidth, QSize pageSize);
 
 class CCX02MiniPreview : public QWidget
 {
@@ -44,6 +50,8 @@ public:
     void Refresh();
     bool HasSong() const { return mSong.has_value(); }
     const TSongFile* ShownEntry() const { return mEntry; }
+    // The copy being drawn, or none.
+    const TSongFile* ShownSong() const { return mSong ? &*mSong : nullptr; }
 
     // One wheel step: a tenth of the bar's page, up for positive lines.
     void ScrollLines(int lines);
@@ -57,6 +65,8 @@ public:
 
     // The size of the page the renderer gets (the screen's).
     QSize PageSize() const;
+    // The scale the page is drawn at: the song's cell fits the width.
+    double Scale() const;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

@@ -35,12 +35,12 @@ int InkInside(const QImage& image, QColor background)
     return ink;
 }
 
-QImage Draw(const TSongFile* song, const TCXPrefValues& prefs, QPoint offset = {})
+QImage Draw(const TSongFile* song, const TCXPrefValues& prefs, QPoint offset = {}, double scale = 1.0)
 {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter painter(&image);
-    PaintMiniPreview(painter, image.rect(), QPalette(), song, prefs, offset, QSize(800, 600), 96);
+    PaintMiniPreview(painter, image.rect(), QPalette(), song, prefs, offset, QSize(800, 600), 96, scale);
     return image;
 }
 
@@ -79,6 +79,32 @@ TEST(MiniPreview, SongIsDrawnAndTransposedEntriesShowTheirChords)
     const QImage scrolled = Draw(&song, prefs, QPoint(0, 40));
     EXPECT_NE(scrolled, plain);
     EXPECT_EQ(scrolled.pixelColor(0, 0), plain.pixelColor(0, 0));
+}
+
+TEST(MiniPreview, TheSongsCellFitsTheWidth)
+{
+    const TCXPrefValues prefs = Prefs();
+    TSongFile song(TPath(kExampleSong), prefs);
+    // A cell is half of the 800-pixel page: at 1 it is wider than the view
+    // and the centred title runs off its right edge.
+    const double scale = MiniPreviewScale(298, QSize(800, 600));
+    EXPECT_NEAR(scale, 298.0 / 400.0, 1e-9);
+    EXPECT_DOUBLE_EQ(MiniPreviewScale(10, QSize(800, 600)), 0.2);
+    const QImage image = Draw(&song, prefs, {}, scale);
+    const QColor base = QPalette().color(QPalette::Base);
+    // The title's ink: whole and in the middle of the view.
+    int left = image.width(), right = -1, band = -1;
+    for (int y = 2; y < image.height() - 2 && (band < 0 || y < band + 12); ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            if (image.pixelColor(x, y) != base) {
+                band = band < 0 ? y : band;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_LT(right, image.width() - 6);
+    EXPECT_GT(left, 5);
+    EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, image.width() / 8.0);
 }
 
 TEST(MiniPreview, SelectionRuleAndReloadOfAChangedFile)
@@ -136,7 +162,9 @@ TEST(MiniPreview, BarsCoverTheScreenPageAndTheWheelScrollsALine)
     EXPECT_EQ(horizontal->objectName(), QStringLiteral("ctl1044"));
     EXPECT_EQ(vertical->pageStep(), int(0.8 * view.height()));
     EXPECT_EQ(vertical->singleStep(), int(0.8 * view.height()) / 10);
-    EXPECT_EQ(horizontal->maximum(), page.width() - int(0.8 * view.width()));
+    // The page is drawn at the scale that fits its first cell to the width.
+    EXPECT_DOUBLE_EQ(preview.Scale(), MiniPreviewScale(view.width() - 2, page));
+    EXPECT_EQ(horizontal->maximum(), (page * preview.Scale()).width() - int(0.8 * view.width()));
     EXPECT_EQ(preview.Offset(), QPoint(0, 0));
 
     // Wheel down one notch: one line (a tenth of the page) down; up again.
