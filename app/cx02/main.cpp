@@ -1,5 +1,6 @@
 // CX02: the main program.
 #include "shell/CX02App.h"
+#include "shell/CX02Dlg.h"
 #include "shell/StringTable.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(CxString(CxStr::kAppName));
     QApplication::setOrganizationName(QStringLiteral("Quillfen"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quillfen.Cantabrix"));
+    // Every window and message box of the program shows its icon.
+    QApplication::setWindowIcon(CCX02Dlg::ProgramIcon());
 
     std::vector<std::wstring> arguments;
     const QStringList list = QApplication::arguments();

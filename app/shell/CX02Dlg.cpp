@@ -1,5 +1,6 @@
 #include "shell/CX02Dlg.h"
 
+#include "platform/DataFolder.h"
 #include "platform/WinTypes.h"
 #include "prefs/CXPrefs.h"
 #include "shell/CX02App.h"
@@ -15,21 +16,28 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,8 +106,10 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
                             OnScanSongs(std::move(songs), count);
                         },
                         [this](const QString& text, bool information) {
+                            if (mMissingFolderAsked && text == CxString(201))
+                                return;
                             mPrompts->Message(text,
-                                              information ? TPromptIcon::Information : TPromptIcon::None);
+                                              information ? TPromptIcon::Information : TPromptIcon::Warning);
                         },
                         [this] { OnScanFinished(); }});
 
@@ -111,7 +121,12 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
 
     mSongLabel->setText(CxFormat(102, 0));
     mPrintLabel->setText(CxString(119));
+    setWindowIcon(ProgramIcon());
     RestorePlacement();
+    if (!mPlacementRestored)
+        setGeometry(FirstStartGeometry(QGuiApplication::primaryScreen()
+                                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                                           : QRect(0, 0, 1024, 768)));
     Relayout();
     RemoveAll();
     mSongbook.SetUnsaved(false);
@@ -180,6 +195,14 @@ void CCX02Dlg::BuildControls()
             [this] { OnSongSelectionChanged(); });
     mSongLabel->setBuddy(mSongView);
 
+    // What a new user sees in an empty list: a way to some songs.
+    mExamplesButton = new QPushButton(tr("Add the e&xample songs"), mSongView);
+    mExamplesButton->setObjectName(QStringLiteral("addExampleSongs"));
+    mExamplesButton->setToolTip(tr("Copies the songs that come with Cantabrix into your songs folder"));
+    mExamplesButton->setAutoDefault(false);
+    mExamplesButton->hide();
+    connect(mExamplesButton, &QPushButton::clicked, this, [this] { AddExampleSongs(); });
+
     mPrintView = MakeListView(central, CxCtl::kPrintList, tr("Songs to print"));
     mPrintView->setModel(mPrintModel);
     mPrintView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -192,6 +215,15 @@ void CCX02Dlg::BuildControls()
     connect(mPrintView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnPrintSelectionChanged(); });
     mPrintLabel->setBuddy(mPrintView);
+    for (QWidget* keys : {static_cast<QWidget*>(mSongView), static_cast<QWidget*>(mPrintView),
+                          static_cast<QWidget*>(mFilterBox)})
+        keys->installEventFilter(this);
+    mSongColumns.view = mSongView;
+    mPrintColumns.view = mPrintView;
+    mSongView->viewport()->installEventFilter(this);
+    mPrintView->viewport()->installEventFilter(this);
+    WatchColumns(mSongColumns);
+    WatchColumns(mPrintColumns);
 
     mPreview = CreateMiniPreview(*this, central);
     if (mPreview && mPreview->objectName().isEmpty())
@@ -217,7 +249,7 @@ void CCX02Dlg::BuildControls()
     connect(mFullScreenButton, &QPushButton::clicked, this, [this] { OnCommand(CxCmd::kFullScreen); });
     connect(mPrintButton, &QPushButton::clicked, this, [this] { OnCommand(CxCmd::kPrint); });
 
-    auto* outputLabel = new QLabel(tr("Output to:"), central);
+    auto* outputLabel = new QLabel(tr("Output &to:"), central);
     outputLabel->setObjectName(ControlObjectName(CxCtl::kOutputLabel));
     mOutputCombo = new QComboBox(central);
     mOutputCombo->setObjectName(ControlObjectName(CxCtl::kOutputCombo));
@@ -310,33 +342,81 @@ void CCX02Dlg::showEvent(QShowEvent* event)
 
 void CCX02Dlg::RestoreColumnWidths()
 {
-    const int songWidth = mSongView->width();
-    const int songShares[] = {67, 8, 23};
-    for (int column = 0; column < CSongListModel::kColumnCount; ++column)
-        mSongView->setColumnWidth(column, songWidth * songShares[column] / 101);
-    const int printWidth = mPrintView->width();
-    const int printShares[] = {90, 10};
-    for (int column = 0; column < CPrintListModel::kColumnCount; ++column)
-        mPrintView->setColumnWidth(column, printWidth * printShares[column] / 101);
+    // Widths the user once set win over the fitted ones.
+    for (TColumnFit* fit : {&mSongColumns, &mPrintColumns}) {
+        const std::vector<int> saved =
+            ReadColumnWidths(fit->view == mSongView ? kSongColumnsValue : kPrintColumnsValue);
+        const int columns = fit->view->header()->count();
+        if (saved.empty())
+            continue;
+        const QScopedValueRollback<bool> fitting(mFittingColumns, true);
+        for (std::size_t column = 0; column < saved.size() && int(column) < columns; ++column)
+            fit->view->setColumnWidth(int(column), saved[column]);
+        fit->byUser = true;
+        fit->songWidth = saved[0];
+    }
+    FitColumns(mSongColumns);
+    FitColumns(mPrintColumns);
+}
 
-    const std::vector<int> songSaved = ReadColumnWidths(kSongColumnsValue);
-    for (std::size_t column = 0; column < songSaved.size() && column < CSongListModel::kColumnCount; ++column)
-        mSongView->setColumnWidth(int(column), songSaved[column]);
-    const std::vector<int> printSaved = ReadColumnWidths(kPrintColumnsValue);
-    for (std::size_t column = 0; column < printSaved.size() && column < CPrintListModel::kColumnCount;
-         ++column)
-        mPrintView->setColumnWidth(int(column), printSaved[column]);
+void CCX02Dlg::WatchColumns(TColumnFit& fit)
+{
+    QHeaderView* header = fit.view->header();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    connect(header, &QHeaderView::sectionResized, this, [this, &fit](int column, int, int size) {
+        if (mFittingColumns)
+            return;
+        fit.byUser = true;
+        if (column == 0)
+            fit.songWidth = size;
+    });
+    // Rows come and go in batches; the columns are fitted once after them.
+    const auto later = [this, &fit] {
+        if (fit.pending)
+            return;
+        fit.pending = true;
+        QTimer::singleShot(0, this, [this, &fit] {
+            fit.pending = false;
+            FitColumns(fit);
+        });
+    };
+    QAbstractItemModel* model = fit.view->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, later);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(model, &QAbstractItemModel::modelReset, this, later);
+    connect(model, &QAbstractItemModel::layoutChanged, this, later);
+    connect(model, &QAbstractItemModel::dataChanged, this, later);
+}
+
+void CCX02Dlg::FitColumns(TColumnFit& fit)
+{
+    QTreeView* view = fit.view;
+    QHeaderView* header = view->header();
+    const QScopedValueRollback<bool> fitting(mFittingColumns, true);
+    // The columns after "Song" fit their texts (or the user's widths); the
+    // song's title takes the rest of the width.
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column) {
+        if (!fit.byUser)
+            view->setColumnWidth(column, std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                                  header->sectionSizeHint(column)));
+        others += view->columnWidth(column);
+    }
+    const int room = view->viewport()->width() - others;
+    const int least = fit.byUser && fit.songWidth > 0 ? fit.songWidth : header->sectionSizeHint(0);
+    view->setColumnWidth(0, std::max(room, least));
 }
 
 void CCX02Dlg::SaveColumnWidths()
 {
-    std::vector<int> song, print;
-    for (int column = 0; column < CSongListModel::kColumnCount; ++column)
-        song.push_back(mSongView->columnWidth(column));
-    for (int column = 0; column < CPrintListModel::kColumnCount; ++column)
-        print.push_back(mPrintView->columnWidth(column));
-    WriteColumnWidths(kSongColumnsValue, song);
-    WriteColumnWidths(kPrintColumnsValue, print);
+    for (const TColumnFit* fit : {&mSongColumns, &mPrintColumns}) {
+        if (!fit->byUser)
+            continue;
+        std::vector<int> widths;
+        for (int column = 0; column < fit->view->header()->count(); ++column)
+            widths.push_back(column == 0 && fit->songWidth > 0 ? fit->songWidth : fit->view->columnWidth(column));
+        WriteColumnWidths(fit->view == mSongView ? kSongColumnsValue : kPrintColumnsValue, widths);
+    }
 }
 
 void CCX02Dlg::RestorePlacement()
@@ -351,6 +431,36 @@ void CCX02Dlg::RestorePlacement()
     mPlacementRestored = true;
     if (placement.showCmd == kShowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QRect CCX02Dlg::FirstStartGeometry(const QRect& available)
+{
+    // Three quarters of a large screen, in its middle: room for both lists
+    // and the preview without hiding the rest of the desktop. A small screen
+    // (or large text) needs all the room it has.
+    constexpr int kComfortableWidth = 900;
+    constexpr int kComfortableHeight = 600;
+    const int width = std::clamp(available.width() * 3 / 4, std::min(kComfortableWidth, available.width()),
+                                 std::max(available.width(), kMinimumWidth));
+    const int height = std::clamp(available.height() * 4 / 5, std::min(kComfortableHeight, available.height()),
+                                  std::max(available.height(), kMinimumHeight));
+    QRect rect(0, 0, width, height);
+    rect.moveCenter(available.center());
+    return rect;
+}
+
+QIcon CCX02Dlg::ProgramIcon()
+{
+    static QIcon icon = [] {
+        QIcon themed = QIcon::fromTheme(QStringLiteral("org.quillfen.Cantabrix"));
+        if (!themed.isNull())
+            return themed;
+        QIcon own;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            own.addFile(QStringLiteral(":/icons/org.quillfen.Cantabrix-%1.png").arg(size));
+        return own;
+    }();
+    return icon;
 }
 
 QRect CCX02Dlg::PlacementGeometry(const WINDOWPLACEMENT& placement, const QRect& virtualScreen)
@@ -455,5 +565,129 @@ bool CCX02Dlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mPreview && event->type() == QEvent::MouseButtonPress)
         mPreview->setFocus(Qt::MouseFocusReason);
+    if (event->type() == QEvent::KeyPress && ListKeyPressed(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::Resize) {
+        // The viewport's new size is the room the columns share.
+        if (watched == mSongView->viewport()) {
+            FitColumns(mSongColumns);
+            if (mExamplesButton->isVisible())
+                UpdateExamplesButton();
+        } else if (watched == mPrintView->viewport()) {
+            FitColumns(mPrintColumns);
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString CCX02Dlg::ExampleSongsFolder()
+{
+    const std::wstring examples = FindDataFolder(L"examples");
+    if (examples.empty())
+        return {};
+    const QString songs = QString::fromStdWString(examples) + QStringLiteral("/songs");
+    return QFileInfo(songs).isDir() ? songs : QString();
+}
+
+void CCX02Dlg::UpdateExamplesButton()
+{
+    const bool show = mSongModel->rowCount() == 0 && !ScanRunning() && mFilterBox->text().isEmpty() &&
+                      !ExampleSongsFolder().isEmpty();
+    if (show) {
+        mExamplesButton->adjustSize();
+        const QRect area = mSongView->viewport()->geometry();
+        QRect button(QPoint(), mExamplesButton->size());
+        button.moveCenter(area.center());
+        mExamplesButton->setGeometry(button);
+        mExamplesButton->raise();
+    }
+    mExamplesButton->setVisible(show);
+}
+
+void CCX02Dlg::AddExampleSongs()
+{
+    const QString source = ExampleSongsFolder();
+    const QString target = QString::fromStdWString(Prefs().songsPath.Text());
+    if (source.isEmpty() || !QDir().mkpath(target)) {
+        mPrompts->Message(tr("Cantabrix could not copy the example songs into your songs folder:\n\n%1")
+                              .arg(target),
+                          TPromptIcon::Warning);
+        return;
+    }
+    QStringList failed;
+    for (const QFileInfo& file : QDir(source).entryInfoList(QDir::Files, QDir::Name)) {
+        const QString copy = QDir(target).filePath(file.fileName());
+        // A song of the user's with the same name stays as it is.
+        if (QFileInfo::exists(copy))
+            continue;
+        if (!QFile::copy(file.filePath(), copy))
+            failed << file.fileName();
+        else
+            QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
+    }
+    if (!failed.isEmpty())
+        mPrompts->Message(tr("Cantabrix could not copy these example songs into your songs folder:\n\n%1")
+                              .arg(failed.join(QLatin1Char('\n'))),
+                          TPromptIcon::Warning);
+    mSongView->setFocus();
+    Rescan();
+}
+
+bool CCX02Dlg::ListKeyPressed(QObject* watched, const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+    if (watched == mSongView && enter) {
+        // Enter in the song list adds, as a double-click does; the default
+        // button keeps Enter everywhere else.
+        if (!SelectedSongRows().empty())
+            AddSelectedSongs();
+        return true;
+    }
+    if (watched == mPrintView) {
+        if (key.key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+            if (SelectedPrintListIndex() >= 0)
+                RemoveSelected();
+            return true;
+        }
+        if (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+            OpenPrintListPopupAtCurrent();
+            return true;
+        }
+    }
+    if (watched == mFilterBox) {
+        if (key.key() == Qt::Key_Escape && modifiers == Qt::NoModifier && !mFilterBox->text().isEmpty()) {
+            mFilterBox->clear();
+            return true;
+        }
+        if ((key.key() == Qt::Key_Down || key.key() == Qt::Key_PageDown) && modifiers == Qt::NoModifier &&
+            mFilterModel->rowCount() > 0) {
+            // Arrowing out of the filter lands on a selected row, ready for
+            // "&Add >".
+            QModelIndex row = mSongView->currentIndex();
+            if (!row.isValid())
+                row = mFilterModel->index(0, 0);
+            mSongView->setFocus(Qt::TabFocusReason);
+            mSongView->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+            mSongView->scrollTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCX02Dlg::OpenPrintListPopupAtCurrent()
+{
+    QModelIndex row = mPrintView->currentIndex();
+    const int selected = SelectedPrintListIndex();
+    if (selected >= 0)
+        row = mPrintModel->index(selected, 0);
+    if (!row.isValid())
+        return;
+    mPrintView->scrollTo(row);
+    const QRect rect = mPrintView->visualRect(row);
+    const QPoint pos(rect.left() + std::min(rect.width() / 2, 40), rect.center().y());
+    if (PreparePrintListPopup(pos))
+        mPopup->popup(mPrintView->viewport()->mapToGlobal(pos));
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class CLibraryScan;
@@ -28,6 +29,8 @@ class CSongListModel;
 class QAction;
 class QComboBox;
 class QGridLayout;
+class QIcon;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -106,6 +109,11 @@ public:
     // the virtual screen moves to 0, the other edges stay; at least the
     // minimum size.
     static QRect PlacementGeometry(const WINDOWPLACEMENT& placement, const QRect& virtualScreen);
+    // Where the window opens when no placement was stored: a comfortable
+    // share of the screen's free area, centred.
+    static QRect FirstStartGeometry(const QRect& available);
+    // The program's icon (the desktop theme's, else the one built in).
+    static QIcon ProgramIcon();
 
 public slots:
     // The rescan signal ("CX02_Rescan", also sent to itself at start): stops a
@@ -134,7 +142,27 @@ private:
     void UpdateMainMenuChecks();
     void UpdatePopupChecks();
     void FillKeyMenu(QMenu* menu, const TSongFile* song, bool perSong);
+    // The columns of a list: fitted to their texts, the song's title taking
+    // the rest of the width, until the user sets widths of his own.
+    struct TColumnFit
+    {
+        QTreeView* view = nullptr;
+        bool byUser = false;
+        int songWidth = 0; // the user's width of "Song", the least it gets
+        bool pending = false;
+    };
+    void WatchColumns(TColumnFit& fit);
+    void FitColumns(TColumnFit& fit);
     void RestoreColumnWidths();
+    // Enter, Delete, Shift+F10, Escape and the arrows where the lists and
+    // the filter give them a meaning; true when the key was used.
+    bool ListKeyPressed(QObject* watched, const QKeyEvent& key);
+    void OpenPrintListPopupAtCurrent();
+    // The example songs that come with the program: the button in the empty
+    // song list copies them into the songs folder.
+    static QString ExampleSongsFolder();
+    void UpdateExamplesButton();
+    void AddExampleSongs();
     void SaveColumnWidths();
 
     // Commands (CX02DlgCommands.cpp).
@@ -152,14 +180,25 @@ private:
     void SaveOptionsSettings();
     void LoadOptionsSettings();
     void ShowAbout();
+    void RevealSongs();
     void TransposeAll(int halfSteps);
     void OutputChosen(int index);
 
     // Songbook and scan (CX02DlgSongbook.cpp).
+    // Where a file dialog for a kind of file starts: the folder used last
+    // for that kind, else the documents folder; with a name, the path of
+    // that name in it (the name the dialog suggests).
+    static QString FileDialogStart(std::wstring_view kind, const QString& name = {});
+    static constexpr std::wstring_view kSongbookFolders = L"Songbooks";
+    static constexpr std::wstring_view kSettingsFolders = L"Settings";
+    static constexpr std::wstring_view kImportFolders = L"Imports";
     void NewSongbook();
     void OpenSongbook();
     void SaveSongbook();
     void SaveSongbookAs();
+    // A missing songs folder: the default one is made, for another one the
+    // user may choose a new folder. False when there is still none.
+    bool EnsureSongsFolder();
     void StartScan();
     void StopScan();
     void OnScanSongs(std::vector<std::unique_ptr<TLibraryEntry>> songs, std::size_t count);
@@ -192,6 +231,7 @@ private:
     QTreeView* mPrintView = nullptr;
     QWidget* mPreview = nullptr;
     QPushButton* mAddButton = nullptr;
+    QPushButton* mExamplesButton = nullptr;
     QPushButton* mRemoveButton = nullptr;
     QPushButton* mRemoveAllButton = nullptr;
     QPushButton* mMoveUpButton = nullptr;
@@ -213,6 +253,10 @@ private:
     bool mPlacementRestored = false;
     bool mColumnsMade = false;
     bool mShutDown = false;
+    bool mMissingFolderAsked = false;
+    TColumnFit mSongColumns;
+    TColumnFit mPrintColumns;
+    bool mFittingColumns = false;
     int mPreviewRow = -1; // entry the preview shows, for redraws after a change
     bool mPreviewFromPrintList = false;
 };

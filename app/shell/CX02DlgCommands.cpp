@@ -7,6 +7,7 @@
 #include "platform/Version.h"
 #include "prefs/CXPrefs.h"
 #include "shell/CX02Ids.h"
+#include "shell/LayoutProfile.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -96,7 +98,7 @@ void CCX02Dlg::OnCommand(int command)
         ImportSongs();
         break;
     case CxCmd::kRevealSongs:
-        mDesktop->OpenUrl(FromWide(Prefs().songsPath.Text()));
+        RevealSongs();
         break;
     case CxCmd::kRescanSongs:
         Rescan();
@@ -162,7 +164,13 @@ void CCX02Dlg::OnCommand(int command)
         ShowCustomChords(*this);
         break;
     case CxCmd::kFullScreen:
-        ShowFullScreen(*this);
+        if (mPrintModel->Empty())
+            mPrompts->Message(tr("The songbook is empty, so there is nothing to show full screen.\n"
+                                 "Add songs to the songbook first, or select songs in the song list "
+                                 "and choose Instant Full Screen."),
+                              TPromptIcon::Information);
+        else
+            ShowFullScreen(*this);
         break;
     case CxCmd::kInstantFullScreen:
         if (!SelectedSongRows().empty())
@@ -195,8 +203,13 @@ void CCX02Dlg::OnCommand(int command)
         ShowAbout();
         break;
     case CxCmd::kSelectAll:
-        if (mSongView->hasFocus())
+        // The filter box keeps Ctrl+A for its own text.
+        if (mFilterBox->hasFocus()) {
+            mFilterBox->selectAll();
+        } else {
+            mSongView->setFocus();
             mSongView->selectAll();
+        }
         break;
     default:
         break;
@@ -265,7 +278,7 @@ void CCX02Dlg::OnSettingsCommand(int command)
         TransposeAll(CxCmd::TransposeAmount(command));
         break;
     case CxCmd::kTransposeOther:
-        if (const std::optional<int> amount = mPrompts->TransposeSong(0))
+        if (const std::optional<int> amount = mPrompts->TransposeSong(prefs.transpose))
             TransposeAll(int8_t(uint8_t(*amount & 0xFF)));
         break;
     case CxCmd::kSetSongsPath:
@@ -305,8 +318,8 @@ void CCX02Dlg::OnPopupCommand(int command)
     } else if (command >= CxCmd::kTransposeMinus3 && command <= CxCmd::kTransposePlus3) {
         song.SetTransposition(int8_t(CxCmd::TransposeAmount(command)));
     } else if (command == CxCmd::kTransposeOther) {
-        // Starts at 0, whatever the entry's transposition is.
-        const std::optional<int> amount = mPrompts->TransposeSong(0);
+        // Starts at the entry's own transposition, the number to change.
+        const std::optional<int> amount = mPrompts->TransposeSong(song.Transposition());
         if (!amount)
             return;
         song.SetTransposition(int8_t(uint8_t(*amount & 0xFF)));
@@ -397,19 +410,27 @@ void CCX02Dlg::ShowOptions(int page)
 void CCX02Dlg::ApplyPrintFlagsToAll()
 {
     const TCXPrefs& prefs = Prefs();
+    bool changed = false;
     for (int row = 0; row < mPrintModel->Count(); ++row) {
-        mPrintModel->Song(row).SetPrintChords(prefs.printChords);
-        mPrintModel->Song(row).SetPrintGrids(prefs.printGrids);
+        TSongFile& song = mPrintModel->Song(row);
+        // Only the chords flag is kept in the songbook file, but a changed
+        // grids flag changes the printout all the same.
+        changed = changed || song.PrintChords() != prefs.printChords || song.PrintGrids() != prefs.printGrids;
+        song.SetPrintChords(prefs.printChords);
+        song.SetPrintGrids(prefs.printGrids);
     }
-    MarkChanged();
+    if (changed)
+        MarkChanged();
 }
 
 void CCX02Dlg::SaveOptionsSettings()
 {
-    const std::optional<QString> file = mPrompts->SaveFileName(
-        tr("Save Options Settings"), SettingsScriptFilter(), QStringLiteral("reg"), {});
+    const std::optional<QString> file =
+        mPrompts->SaveFileName(tr("Save Options Settings"), SettingsScriptFilter(), QStringLiteral("reg"),
+                               FileDialogStart(kSettingsFolders, tr("Cantabrix Settings.reg")));
     if (!file)
         return;
+    WriteLastFolder(kSettingsFolders, file->toStdWString());
     Prefs().Save();
     if (!ExportSettings(TPath(file->toStdWString())))
         mPrompts->Message(CxString(206), TPromptIcon::Warning);
@@ -417,10 +438,11 @@ void CCX02Dlg::SaveOptionsSettings()
 
 void CCX02Dlg::LoadOptionsSettings()
 {
-    const std::optional<QString> file =
-        mPrompts->OpenFileName(tr("Load Options Settings"), SettingsScriptFilter(), {});
+    const std::optional<QString> file = mPrompts->OpenFileName(tr("Load Options Settings"), SettingsScriptFilter(),
+                                                               FileDialogStart(kSettingsFolders));
     if (!file)
         return;
+    WriteLastFolder(kSettingsFolders, file->toStdWString());
     TCXPrefs& prefs = Prefs();
     const TPath oldSongsPath = prefs.songsPath;
     const int8_t transpose = prefs.transpose;
@@ -440,9 +462,16 @@ void CCX02Dlg::LoadOptionsSettings()
 
 void CCX02Dlg::ShowAbout()
 {
-    mPrompts->Message(CxString(CxStr::kAppName) + QLatin1Char(' ') + FromWide(VersionText()) +
-                          tr("\n\nA song-sheet publisher for ChordPro songs.\nCopyright (C) Quillfen."),
-                      TPromptIcon::Information);
+    mPrompts->About(CxString(CxStr::kAppName) + QLatin1Char(' ') + FromWide(VersionText()),
+                    tr("A song-sheet publisher for ChordPro songs.\nCopyright (C) Quillfen."));
+}
+
+void CCX02Dlg::RevealSongs()
+{
+    const QString folder = FromWide(Prefs().songsPath.Text());
+    if (!mDesktop->OpenUrl(folder))
+        mPrompts->Message(tr("Cantabrix could not open the songs folder in the file manager:\n\n%1").arg(folder),
+                          TPromptIcon::Warning);
 }
 
 void CCX02Dlg::SetSongsPath()
@@ -549,9 +578,10 @@ void CCX02Dlg::DeleteSongs()
 void CCX02Dlg::ImportSongs()
 {
     const QString filter = CxString(105);
-    const QStringList sources = mPrompts->OpenFileNames(tr("Import Song"), filter, {});
+    const QStringList sources = mPrompts->OpenFileNames(tr("Import Song"), filter, FileDialogStart(kImportFolders));
     if (sources.isEmpty())
         return;
+    WriteLastFolder(kImportFolders, sources.constFirst().toStdWString());
     const TCXPrefValues prefs = Prefs().Snapshot();
     const QString songsFolder = FromWide(prefs.songsPath.Text());
     int saved = 0;

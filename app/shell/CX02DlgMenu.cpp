@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QTreeView>
 
+#include <algorithm>
+
 #ifndef CX_HELP_PAGE_URL
 #define CX_HELP_PAGE_URL ""
 #endif
@@ -66,9 +68,12 @@ void CCX02Dlg::BuildMenu()
     Action(CxCmd::kEditSong)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addAction(MakeAction(CxCmd::kDeleteSong, tr("&Delete Song")));
     file->addAction(MakeAction(CxCmd::kImportSong, tr("&Import Song...")));
-    file->addAction(MakeAction(CxCmd::kRevealSongs, tr("Reveal Songs in E&xplorer")));
+    file->addAction(MakeAction(CxCmd::kRevealSongs, tr("Reveal Songs in File &Manager")));
     file->addAction(MakeAction(CxCmd::kRescanSongs, tr("&Rescan Songs\tF5")));
     Action(CxCmd::kRescanSongs)->setShortcut(QKeySequence(Qt::Key_F5));
+    // Ctrl+A works in the song list; the menu says so.
+    file->addAction(MakeAction(CxCmd::kSelectAll, tr("Se&lect All Songs\tCtrl+A")));
+    Action(CxCmd::kSelectAll)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     file->addSeparator();
     file->addAction(MakeAction(CxCmd::kNewSongbook, tr("&New Songbook\tCtrl+Shift+N")));
     Action(CxCmd::kNewSongbook)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
@@ -122,13 +127,13 @@ void CCX02Dlg::BuildMenu()
           std::pair{CxCmd::kOutputRtf, tr("&Rich Text (RTF)")}})
         output->addAction(outputGroup->addAction(MakeAction(command, text, true)));
 
-    QMenu* fonts = options->addMenu(tr("F&onts"));
-    fonts->addAction(MakeAction(CxCmd::kFontsBigger, tr("Make All Fonts Bigger\tCtrl+plus (+)")));
+    QMenu* fonts = options->addMenu(tr("Fo&nts"));
+    fonts->addAction(MakeAction(CxCmd::kFontsBigger, tr("Make All Fonts &Bigger\tCtrl++")));
     Action(CxCmd::kFontsBigger)
         ->setShortcuts(
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))});
-    fonts->addAction(MakeAction(CxCmd::kFontsSmaller, tr("Make All Fonts Smaller\tCtrl+minus (-)")));
+    fonts->addAction(MakeAction(CxCmd::kFontsSmaller, tr("Make All Fonts S&maller\tCtrl+-")));
     Action(CxCmd::kFontsSmaller)
         ->setShortcuts(
             {QKeySequence(Qt::CTRL | Qt::Key_Minus),
@@ -139,7 +144,7 @@ void CCX02Dlg::BuildMenu()
 
     options->addSeparator();
     options->addAction(MakeAction(CxCmd::kSaveOptionsSettings, tr("&Save Options Settings...")));
-    options->addAction(MakeAction(CxCmd::kLoadOptionsSettings, tr("&Load Options Settings...")));
+    options->addAction(MakeAction(CxCmd::kLoadOptionsSettings, tr("Loa&d Options Settings...")));
     options->addSeparator();
     options->addAction(MakeAction(CxCmd::kOptionsGeneral, tr("&General...")));
     options->addAction(MakeAction(CxCmd::kOptionsChordsGrids, tr("&Chords / Grids...")));
@@ -175,10 +180,6 @@ void CCX02Dlg::BuildMenu()
     help->addSeparator();
     help->addAction(MakeAction(CxCmd::kAbout, CxString(101)));
 
-    // Accelerator without a menu item.
-    QAction* selectAll = MakeAction(CxCmd::kSelectAll, tr("Select All"));
-    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    addAction(selectAll);
     for (const auto& [command, action] : mActions)
         action->setShortcutContext(Qt::WindowShortcut);
 }
@@ -215,19 +216,66 @@ void CCX02Dlg::ReloadKeySets()
     mKeySets = TransposeKeySets(Prefs().GetDataValue(kKeyKeysTranspose));
 }
 
+namespace {
+
+int KeyPitchClass(const std::wstring& name)
+{
+    static constexpr int kLetters[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    if (name.empty() || name[0] < L'A' || name[0] > L'G')
+        return 12; // after every note
+    int pitch = kLetters[name[0] - L'A'];
+    for (std::size_t i = 1; i < name.size() && (name[i] == L'#' || name[i] == L'b'); ++i)
+        pitch += name[i] == L'#' ? 1 : -1;
+    return (pitch % 12 + 12) % 12;
+}
+
+void SortKeysMusically(TKeyMenuItems& items)
+{
+    std::vector<std::size_t> order(items.keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto name = [&items](std::size_t i) { return items.keys[i] ? items.keys[i]->Name() : std::wstring(); };
+    // Up the scale from C; a sharp before the flat of the same note.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int pa = KeyPitchClass(name(a)), pb = KeyPitchClass(name(b));
+        if (pa != pb)
+            return pa < pb;
+        return name(a).find(L'#') != std::wstring::npos && name(b).find(L'#') == std::wstring::npos;
+    });
+    TKeyMenuItems sorted;
+    sorted.grayedStringId = items.grayedStringId;
+    for (std::size_t i : order) {
+        sorted.keys.push_back(items.keys[i]);
+        sorted.texts.push_back(items.texts[i]);
+    }
+    items = std::move(sorted);
+}
+
+} // namespace
+
 void CCX02Dlg::FillKeyMenu(QMenu* menu, const TSongFile* song, bool perSong)
 {
     menu->clear();
-    const TKeyMenuItems items = KeyMenuItems(mKeySets, song, Prefs());
+    const TCXPrefs& prefs = Prefs();
+    TKeyMenuItems items = KeyMenuItems(mKeySets, song, prefs);
+    SortKeysMusically(items);
     if (items.grayedStringId != 0) {
         QAction* hint = menu->addAction(CxString(items.grayedStringId));
         hint->setEnabled(false);
+    }
+    // The key the song is in now carries the check mark.
+    std::wstring current;
+    if (song) {
+        if (const Cantabrix::TChordDef* shown = song->DisplayedKey(std::max(song->CurrentKeyIndex(), 0), prefs))
+            current = shown->Name();
     }
     for (std::size_t i = 0; i < items.texts.size() && kKeyMenuFirstCommand + int(i) <= CxCmd::kToKeyLast;
          ++i) {
         const int command = kKeyMenuFirstCommand + int(i);
         QAction* action = menu->addAction(QString::fromStdWString(items.texts[i]));
         action->setObjectName(CommandObjectName(command));
+        action->setCheckable(true);
+        action->setChecked(items.keys[i] && !current.empty() && items.keys[i]->Name() == current);
         if (perSong)
             connect(action, &QAction::triggered, this, [this, command] { OnPopupCommand(command); });
     }

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
 #include "shell/CX02Ids.h"
+#include "shell/LayoutProfile.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
@@ -14,6 +15,8 @@
 #include "song/Songbook.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +31,11 @@ namespace {
 TCXPrefs& Prefs()
 {
     return TSingleton<TCXPrefs>::Instance();
+}
+
+QString FromWide(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
 }
 
 } // namespace
@@ -88,8 +96,42 @@ bool CCX02Dlg::ScanRunning() const
 
 // ---- Scan ----
 
+bool CCX02Dlg::EnsureSongsFolder()
+{
+    const QString folder = FromWide(Prefs().songsPath.Text());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return true;
+    // The default folder is the program's to make; a folder the user chose
+    // is not, since it may be a drive that is not mounted just now.
+    const QString defaultFolder = FromWide(DefaultSongsFolder());
+    if (!folder.isEmpty() && !defaultFolder.isEmpty() &&
+        QDir::cleanPath(folder) == QDir::cleanPath(defaultFolder) && QDir().mkpath(folder))
+        return true;
+    const QString question = tr("The folder for your songs does not exist:\n\n%1\n\n"
+                                "Would you like to choose another folder for your songs?")
+                                 .arg(folder);
+    if (mPrompts->Ask(question, TPromptButtons::YesNo, TPromptIcon::Question) != TPromptAnswer::Yes)
+        return false;
+    QString start = folder;
+    while (!start.isEmpty() && !QFileInfo(start).isDir() && QFileInfo(start).dir().path() != start)
+        start = QFileInfo(start).dir().path();
+    const std::optional<QString> chosen = mPrompts->FolderName(CxString(104), start);
+    if (!chosen || chosen->isEmpty() || !QFileInfo(*chosen).isDir())
+        return false;
+    TCXPrefs& prefs = Prefs();
+    {
+        auto lock = prefs.Lock();
+        prefs.songsPath = TPath(QDir::cleanPath(*chosen).toStdWString());
+    }
+    prefs.Save();
+    return true;
+}
+
 void CCX02Dlg::StartScan()
 {
+    // The user who was just asked about the folder need not hear of it
+    // again from the scan.
+    mMissingFolderAsked = !EnsureSongsFolder();
     if (!mScan->Start(Prefs().Snapshot()))
         mPrompts->Message(CxString(CxStr::kInternalError), TPromptIcon::Error);
 }
@@ -132,6 +174,7 @@ void CCX02Dlg::UpdateSongCountLabel()
 {
     const int total = mSongModel->rowCount();
     const int shown = mFilterModel->rowCount();
+    UpdateExamplesButton();
     if (mFilterModel->FilterText().isEmpty())
         mSongLabel->setText(CxFormat(102, total));
     else
@@ -152,6 +195,7 @@ void CCX02Dlg::OnScanFinished()
     ApplyStartupOptions();
     mAddButton->setEnabled(mSongModel->rowCount() > 0);
     UpdateButtons();
+    UpdateExamplesButton();
     emit scanFinished();
 }
 
@@ -187,6 +231,11 @@ void CCX02Dlg::AddSelectedSongs()
             song.SetPrintGrids(prefs.printGrids);
             mPrintModel->Append(song, entry.displayTitle);
         }
+        // The new entry shows where it went.
+        const QModelIndex added = mPrintModel->index(mPrintModel->Count() - 1, 0);
+        mPrintView->selectionModel()->setCurrentIndex(added, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        mPrintView->scrollTo(added);
         MarkChanged();
     }
     UpdatePrintListState();
@@ -309,11 +358,24 @@ void CCX02Dlg::NewSongbook()
     UpdateTitle();
 }
 
+QString CCX02Dlg::FileDialogStart(std::wstring_view kind, const QString& name)
+{
+    // The folder used last for this kind of file, else the documents folder.
+    QString folder = FromWide(ReadLastFolder(kind));
+    if (folder.isEmpty())
+        folder = FromWide(DocumentsFolder());
+    if (folder.isEmpty() || name.isEmpty())
+        return folder;
+    return QDir(folder).filePath(name);
+}
+
 void CCX02Dlg::OpenSongbook()
 {
-    const std::optional<QString> file = mPrompts->OpenFileName(tr("Open Songbook"), CxString(107), {});
+    const std::optional<QString> file =
+        mPrompts->OpenFileName(tr("Open Songbook"), CxString(107), FileDialogStart(kSongbookFolders));
     if (!file)
         return;
+    WriteLastFolder(kSongbookFolders, file->toStdWString());
     mSongbook.SetPath(file->toStdWString());
     LoadSongbook(mSongbook.Path());
 }
@@ -328,9 +390,13 @@ void CCX02Dlg::SaveSongbookAs()
 {
     if (mPrintModel->Empty())
         return;
-    const std::optional<QString> file =
-        mPrompts->SaveFileName(tr("Save Songbook As"), CxString(107), QStringLiteral("sgb"), {});
+    // The songbook's own name, or a name that says what the file is.
+    const QString name = mSongbook.HasPath() ? FromWide(mSongbook.FileName()) : tr("Songbook.sgb");
+    const std::optional<QString> file = mPrompts->SaveFileName(tr("Save Songbook As"), CxString(107),
+                                                               QStringLiteral("sgb"),
+                                                               FileDialogStart(kSongbookFolders, name));
     if (file) {
+        WriteLastFolder(kSongbookFolders, file->toStdWString());
         mSongbook.SetPath(file->toStdWString());
         WriteSongbookTo(mSongbook.Path());
     }
@@ -381,7 +447,14 @@ void CCX02Dlg::ShowPreviewSong(const TSongFile* song)
 
 void CCX02Dlg::RefreshMiniPreview()
 {
-    ::RefreshMiniPreview(mPreview);
+    // The preview shows a copy of its entry: it takes the entry again, so a
+    // change to it (transposition, print flags, options) shows at once.
+    if (mPreviewRow >= 0 && mPreviewFromPrintList && SelectedPrintListIndex() >= 0)
+        OnPrintSelectionChanged();
+    else if (mPreviewRow >= 0 && !mPreviewFromPrintList && !SelectedSongRows().empty())
+        OnSongSelectionChanged();
+    else
+        ::RefreshMiniPreview(mPreview);
 }
 
 bool CCX02Dlg::PreparePrintListPopup(const QPoint& viewportPos)

@@ -1,5 +1,6 @@
 #include "shell/LayoutProfile.h"
 
+#include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/WinTypes.h"
 
@@ -47,4 +48,42 @@ void WriteColumnWidths(std::wstring_view name, const std::vector<int>& widths)
         bytes.insert(bytes.end(), four.begin(), four.end());
     }
     WriteLayoutValue(name, bytes);
+}
+
+namespace {
+
+std::wstring LastFolderValue(std::wstring_view kind)
+{
+    return L"Last Folder " + std::wstring(kind);
+}
+
+} // namespace
+
+std::wstring ReadLastFolder(std::wstring_view kind)
+{
+    TRegHive hive;
+    hive.Load();
+    const TRegKey* key = hive.Root().OpenKey(LayoutKeyPath());
+    std::wstring folder;
+    if (!key || !key->QueryString(LastFolderValue(kind), folder))
+        return {};
+    TFileStatus status;
+    // A folder that went away (an unplugged drive) is no place to start.
+    if (folder.empty() || !StatFile(folder, status) || !status.isDirectory)
+        return {};
+    return folder;
+}
+
+void WriteLastFolder(std::wstring_view kind, std::wstring_view fileOrFolder)
+{
+    std::wstring folder(fileOrFolder);
+    TFileStatus status;
+    if (!StatFile(folder, status) || !status.isDirectory) {
+        const std::size_t slash = folder.rfind(L'/');
+        if (slash == std::wstring::npos)
+            return;
+        folder.resize(slash == 0 ? 1 : slash);
+    }
+    TRegHive hive;
+    hive.Update([&](TRegKey& root) { root.CreateKey(LayoutKeyPath()).SetString(LastFolderValue(kind), folder); });
 }

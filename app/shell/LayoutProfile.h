@@ -1,9 +1,11 @@
 #pragma once
 
 // The profile section "Layout" of the settings: the window placement and the
-// column widths of the two lists, kept as binary values.
+// column widths of the two lists, kept as binary values, and the folders the
+// file dialogs last used.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,3 +19,10 @@ void WriteLayoutValue(std::wstring_view name, const std::vector<uint8_t>& bytes)
 // missing or shorter than 4 bytes.
 std::vector<int> ReadColumnWidths(std::wstring_view name);
 void WriteColumnWidths(std::wstring_view name, const std::vector<int>& widths);
+
+// The folder last used in a file dialog for one kind of file ("Songbooks",
+// "Exports", ...), kept as the text value "Last Folder <kind>"; empty when
+// none was kept or it no longer exists.
+std::wstring ReadLastFolder(std::wstring_view kind);
+// Keeps the folder of the file (or the folder itself) for the kind.
+void WriteLastFolder(std::wstring_view kind, std::wstring_view fileOrFolder);

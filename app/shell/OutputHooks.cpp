@@ -5,6 +5,8 @@
 #include "shell/OutputJob.h"
 #include "shell/ShellHooks.h"
 
+#include <QStatusBar>
+
 namespace {
 
 // One runner per window, made on first use; it lives as long as the window
@@ -12,8 +14,11 @@ namespace {
 TOutputJobRunner& Runner(CCX02Dlg& dlg)
 {
     auto* runner = dlg.findChild<TOutputJobRunner*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!runner)
+    if (!runner) {
         runner = new TOutputJobRunner(dlg.Prompts(), BackgroundJobCount(), &dlg);
+        QObject::connect(runner, &TOutputJobRunner::jobReported, &dlg,
+                         [&dlg](const QString& report) { dlg.statusBar()->showMessage(report); });
+    }
     return *runner;
 }
 

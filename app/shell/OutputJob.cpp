@@ -11,7 +11,9 @@
 
 #include "export/SongbookExport.h"
 #include "prefs/Singleton.h"
+#include "platform/Files.h"
 #include "render/PrintSongbook.h"
+#include "shell/LayoutProfile.h"
 #include "shell/PageSetup.h"
 #include "shell/ShellPrompts.h"
 #include "shell/StringTable.h"
@@ -48,6 +50,30 @@ TSongbookFileFormat FileFormat(int32_t destination)
 }
 
 } // namespace
+
+QString OutputSaveStart(const TOutputRequest& request)
+{
+    // The folder of the last export, else the documents folder; the name is
+    // the songbook's, with the export's extension.
+    std::wstring folder = ReadLastFolder(kExportFolders);
+    if (folder.empty())
+        folder = DocumentsFolder();
+    QString name = QString::fromStdWString(request.documentNameSource);
+    if (name.endsWith(QStringLiteral(".sgb"), Qt::CaseInsensitive))
+        name.chop(4);
+    if (name.isEmpty())
+        name = QObject::tr("Songbook");
+    name += QLatin1Char('.') + OutputDefaultExtension(request.destination);
+    return folder.empty() ? name : QString::fromStdWString(folder) + QLatin1Char('/') + name;
+}
+
+QString OutputReport(int32_t destination, const QString& target, int pages)
+{
+    if (destination == kOutputPrinter)
+        return QObject::tr("Printed %n page(s) to %1.", nullptr, pages).arg(target);
+    const QString kind = CxString(250 + destination - 1);
+    return QObject::tr("Saved the songbook as %1: %2").arg(kind, target);
+}
 
 QString OutputDocumentName(const std::wstring& documentNameSource, const std::vector<TSongFile>& songs)
 {
@@ -114,6 +140,7 @@ struct TOutputJobRunner::TJob
     TPrintRequest pages;
     std::thread thread;
     bool ok = true;
+    int printedPages = 0; // for the report
 };
 
 TOutputJobRunner::TOutputJobRunner(TShellPrompts& prompts, std::atomic<int32_t>& jobCount, QObject* parent)
@@ -210,10 +237,11 @@ bool TOutputJobRunner::AskForFile(TOutputRequest& request)
         return true;
     const std::optional<QString> file =
         mPrompts.SaveFileName(QString(), CxString(OutputSaveFilter(request.destination)),
-                              OutputDefaultExtension(request.destination), QString());
+                              OutputDefaultExtension(request.destination), OutputSaveStart(request));
     if (!file || file->isEmpty())
         return false;
     request.outputPath = file->toStdWString();
+    WriteLastFolder(kExportFolders, request.outputPath);
     return true;
 }
 
@@ -225,7 +253,7 @@ void TOutputJobRunner::Run(TJob& job)
             // A printer that cannot start its document ends the job without
             // a word, like a cancelled print dialog.
             const TPrintResult result = PrintSongbook(request.songs, request.prefs, *job.printer, job.pages);
-            (void)result;
+            job.printedPages = result.ok ? result.totalPages : 0;
         } else {
             TSongbookFileOptions options;
             options.tableOfContentsOnly = request.contentsOnly;
@@ -244,6 +272,15 @@ void TOutputJobRunner::Finished(TJob* job)
         job->thread.join();
     const int destination = job->request.destination;
     const bool ok = job->ok;
+    QString report;
+    if (ok && job->printer) {
+        const QString target = job->printer->outputFileName().isEmpty()
+                                   ? QStringLiteral("\u201C%1\u201D").arg(job->printer->printerName())
+                                   : job->printer->outputFileName();
+        report = OutputReport(destination, target, job->printedPages);
+    } else if (ok) {
+        report = OutputReport(destination, QString::fromStdWString(job->request.outputPath), 0);
+    }
     for (auto it = mJobs.begin(); it != mJobs.end(); ++it) {
         if (it->get() == job) {
             mJobs.erase(it);
@@ -255,6 +292,8 @@ void TOutputJobRunner::Finished(TJob* job)
     if (!ok)
         mPrompts.Ask(CxString(kPrintProblem), TPromptButtons::Ok, TPromptIcon::Warning);
     ReleaseCount();
+    if (!report.isEmpty())
+        emit jobReported(report);
     emit jobFinished(destination, ok);
 }
 

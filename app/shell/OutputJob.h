@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -42,6 +43,14 @@ struct TOutputRequest
     // A file to write instead of asking (the command line's HTML path).
     std::wstring outputPath;
 };
+
+// The folder last used for exports (value "Last Folder Exports").
+inline constexpr std::wstring_view kExportFolders = L"Exports";
+// Where the save dialog of a file job starts: the folder of the last export
+// (else the documents folder) and the songbook's name with the extension.
+QString OutputSaveStart(const TOutputRequest& request);
+// What the status bar says after a job: what was written, and where.
+QString OutputReport(int32_t destination, const QString& target, int pages);
 
 // Name of a printer job: "<songbook file> - Cantabrix", or the first song's
 // title instead of the songbook file when there is none; at most 256
@@ -90,6 +99,8 @@ public:
 signals:
     // After a job's end has been handled (its error, if any, shown).
     void jobFinished(int destination, bool ok);
+    // After a job that succeeded: what it wrote where, for the status bar.
+    void jobReported(const QString& report);
 
 private:
     struct TJob;

@@ -3,8 +3,16 @@
 #include "shell/StringTable.h"
 #include "shell/TransposeDialog.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 
 QString QtFileFilter(const QString& filter)
 {
@@ -32,6 +40,25 @@ QString QtFileFilter(const QString& filter)
     return result.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+// A box belongs over the middle of its window, even when the window has not
+// been placed by the desktop yet or is hidden behind a preview.
+void CentreOnOwner(QWidget& box, const QWidget* owner)
+{
+    const QWidget* window = owner ? owner->window() : nullptr;
+    box.adjustSize();
+    QRect area;
+    if (window && window->isVisible() && !window->isMinimized())
+        area = window->frameGeometry();
+    else if (const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        box.move(area.center() - box.rect().center());
+}
+
+} // namespace
+
 TPromptAnswer TQtShellPrompts::Ask(const QString& text, TPromptButtons buttons, TPromptIcon icon)
 {
     QMessageBox box(mOwner);
@@ -39,7 +66,8 @@ TPromptAnswer TQtShellPrompts::Ask(const QString& text, TPromptButtons buttons, 
     box.setText(text);
     switch (icon) {
     case TPromptIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
+        // Every box says what kind of message it is.
+        box.setIcon(buttons == TPromptButtons::Ok ? QMessageBox::Information : QMessageBox::Question);
         break;
     case TPromptIcon::Information:
         box.setIcon(QMessageBox::Information);
@@ -71,6 +99,7 @@ TPromptAnswer TQtShellPrompts::Ask(const QString& text, TPromptButtons buttons, 
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
+    CentreOnOwner(box, mOwner);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return TPromptAnswer::Ok;
@@ -81,6 +110,45 @@ TPromptAnswer TQtShellPrompts::Ask(const QString& text, TPromptButtons buttons, 
     default:
         return buttons == TPromptButtons::YesNo ? TPromptAnswer::No : TPromptAnswer::Cancel;
     }
+}
+
+void TQtShellPrompts::About(const QString& nameAndVersion, const QString& notice)
+{
+    QDialog box(mOwner);
+    box.setObjectName(QStringLiteral("dlg100"));
+    box.setWindowTitle(QObject::tr("About %1").arg(CxString(CxStr::kAppName)));
+    auto* icon = new QLabel(&box);
+    icon->setObjectName(QStringLiteral("aboutIcon"));
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box) * 2;
+    icon->setPixmap(QApplication::windowIcon().pixmap(size, size));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    auto* name = new QLabel(nameAndVersion, &box);
+    name->setObjectName(QStringLiteral("ctl1050"));
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    name->setFont(bold);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* text = new QLabel(notice, &box);
+    text->setObjectName(QStringLiteral("aboutNotice"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* words = new QVBoxLayout;
+    words->addWidget(name);
+    words->addWidget(text);
+    words->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addSpacing(12);
+    row->addLayout(words, 1);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    CentreOnOwner(box, mOwner);
+    box.exec();
 }
 
 std::optional<QString> TQtShellPrompts::OpenFileName(const QString& caption, const QString& filter,

@@ -50,6 +50,12 @@ public:
     {
         Ask(text, TPromptButtons::Ok, icon);
     }
+    // The about box: the program's icon, its name and version, and the
+    // notice below them.
+    virtual void About(const QString& nameAndVersion, const QString& notice)
+    {
+        Message(nameAndVersion + QStringLiteral("\n\n") + notice, TPromptIcon::Information);
+    }
 
     // File dialogs. A filter is given in the program's own form
     // ("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", see QtFileFilter).
@@ -85,6 +91,7 @@ public:
     explicit TQtShellPrompts(QWidget* owner) : mOwner(owner) {}
 
     TPromptAnswer Ask(const QString& text, TPromptButtons buttons, TPromptIcon icon) override;
+    void About(const QString& nameAndVersion, const QString& notice) override;
     std::optional<QString> OpenFileName(const QString& caption, const QString& filter,
                                         const QString& folder) override;
     QStringList OpenFileNames(const QString& caption, const QString& filter, const QString& folder) override;

@@ -212,8 +212,9 @@ TEST_F(Commands, EnterPressesThePrintButton)
     Prefs().output = kOutputText; // a file job: the fake prompts cancel its save dialog
     QSignalSpy pressed(dlg->findChild<QPushButton*>(ControlObjectName(CxCtl::kPrintButton)),
                        &QPushButton::clicked);
-    dlg->SongList()->setFocus();
-    QTest::keyClick(dlg->SongList(), Qt::Key_Return);
+    // Enter in the song list adds songs instead (see WindowKeysTest).
+    dlg->PrintList()->setFocus();
+    QTest::keyClick(dlg->PrintList(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     // A focused button takes Enter itself.
     QSignalSpy removed(dlg->findChild<QPushButton*>(ControlObjectName(CxCtl::kRemove)),

@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QTreeView>
 
 using namespace cxtest;
@@ -97,19 +99,51 @@ TEST_F(Placement, ARecordOfAnotherLengthIsIgnored)
     EXPECT_EQ(dlg->minimumSize(), QSize(400, 260));
 }
 
-TEST_F(Placement, ColumnWidthsAreKept)
+TEST_F(Placement, ColumnsFitTheirTextsUntilTheUserSetsWidths)
+{
+    AddSong("a.txt", "A Song With A Rather Long Title", "Am", "Somebody Quite Well Known");
+    Open();
+    QCoreApplication::processEvents(); // the columns fit once the rows are in
+    QTreeView* songs = dlg->SongList();
+    // Fitted: every text shows whole, the title takes the rest of the width.
+    const auto fits = [](QTreeView* view, int column) {
+        return view->columnWidth(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+    };
+    EXPECT_TRUE(fits(songs, 1));
+    EXPECT_TRUE(fits(songs, 2));
+    const auto filled = [](QTreeView* view) {
+        int total = 0;
+        for (int column = 0; column < view->header()->count(); ++column)
+            total += view->columnWidth(column);
+        return total;
+    };
+    EXPECT_EQ(filled(songs), songs->viewport()->width());
+    // A wider window gives the title the room.
+    const int key = songs->columnWidth(1);
+    dlg->resize(1200, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filled(songs), songs->viewport()->width());
+    EXPECT_EQ(songs->columnWidth(1), key);
+    dlg->close();
+    // Nothing the user set, nothing kept.
+    EXPECT_TRUE(ReadColumnWidths(L"Song List Columns").empty());
+}
+
+TEST_F(Placement, ColumnWidthsTheUserSetAreKept)
 {
     AddSong("a.txt", "A");
     Open();
     dlg->SongList()->setColumnWidth(1, 77);
-    dlg->PrintList()->setColumnWidth(0, 123);
+    dlg->PrintList()->setColumnWidth(1, 55);
     dlg->close();
     EXPECT_EQ(ReadColumnWidths(L"Song List Columns")[1], 77);
-    EXPECT_EQ(ReadColumnWidths(L"Print List Columns")[0], 123);
+    EXPECT_EQ(ReadColumnWidths(L"Print List Columns")[1], 55);
     dlg.reset();
     Open();
     EXPECT_EQ(dlg->SongList()->columnWidth(1), 77);
-    EXPECT_EQ(dlg->PrintList()->columnWidth(0), 123);
+    EXPECT_EQ(dlg->PrintList()->columnWidth(1), 55);
+    // The title still takes what is left.
+    EXPECT_GE(dlg->PrintList()->columnWidth(0) + 55, dlg->PrintList()->viewport()->width());
 }
 
 TEST(LayoutProfile, ColumnWidthsTakeTheLow16BitsOfWholeEntries)

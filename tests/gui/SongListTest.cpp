@@ -81,12 +81,14 @@ TEST_F(SongList, EmptyFolderDisablesAdd)
     EXPECT_TRUE(prompts->asked.empty());
 }
 
-TEST_F(SongList, MissingFolderSays201AndListsNothing)
+TEST_F(SongList, MissingFolderIsAskedAboutAndListsNothing)
 {
+    // The question replaces message 201, which is not said a second time.
     Prefs().songsPath = TPath((songs.path() + "/gone").toStdWString());
     Open();
     ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxString(201));
+    EXPECT_TRUE(prompts->asked[0].text.contains(songs.path() + "/gone"));
+    EXPECT_EQ(prompts->asked[0].buttons, TPromptButtons::YesNo);
     EXPECT_EQ(dlg->SongModel().rowCount(), 0);
 }
 

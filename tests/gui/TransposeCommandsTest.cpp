@@ -87,7 +87,7 @@ TEST_F(Transposition, AllSongsCommandSetsEveryEntryAndLaterAdditions)
         EXPECT_EQ(dlg->PrintModel().Item(row).song.Transposition(), 14);
 }
 
-TEST_F(Transposition, PopupChecksTheEntrysValuesAndOtherStartsAtZero)
+TEST_F(Transposition, PopupChecksTheEntrysValuesAndOtherStartsAtThem)
 {
     AddAll();
     OpenPopupAt(0);
@@ -100,10 +100,16 @@ TEST_F(Transposition, PopupChecksTheEntrysValuesAndOtherStartsAtZero)
     OpenPopupAt(0);
     EXPECT_FALSE(Popup(CxCmd::kPrintChords)->isChecked());
 
-    prompts->integers.push_back(std::nullopt); // Cancel changes nothing
+    // "Other..." opens on the number to change; Cancel changes nothing.
+    prompts->integers.push_back(std::nullopt);
     Popup(CxCmd::kTransposeOther)->trigger();
-    ASSERT_EQ(prompts->transposeInitials, std::vector<int>{0});
+    ASSERT_EQ(prompts->transposeInitials, std::vector<int>{3});
     EXPECT_EQ(dlg->PrintModel().Item(0).song.Transposition(), 3);
+
+    // For all songs it opens on the all-songs value.
+    dlg->Action(CxCmd::kTransposeMinus2)->trigger();
+    dlg->Action(CxCmd::kTransposeOther)->trigger();
+    EXPECT_EQ(prompts->transposeInitials, (std::vector<int>{3, -2}));
 }
 
 TEST_F(Transposition, ToKeyMenuOffersTheKeysOfTheSongsMode)
@@ -112,6 +118,19 @@ TEST_F(Transposition, ToKeyMenuOffersTheKeysOfTheSongsMode)
     OpenPopupAt(0); // Alpha, in C major
     QMenu* keys = dlg->PrintListPopup()->findChild<QMenu*>("popupKeyMenu");
     ASSERT_NE(keys, nullptr);
+    // Up the scale from C, the song's own key checked.
+    QStringList names, checked;
+    for (QAction* action : keys->actions()) {
+        names << action->text();
+        if (action->isChecked())
+            checked << action->text();
+    }
+    EXPECT_EQ(checked, QStringList{"C"});
+    ASSERT_GE(names.size(), 3);
+    EXPECT_EQ(names.first(), "C");
+    EXPECT_EQ(names.last(), "B");
+    EXPECT_LT(names.indexOf("D"), names.indexOf("G"));
+    EXPECT_LT(names.indexOf("G"), names.indexOf("A"));
     QAction* g = nullptr;
     for (QAction* action : keys->actions())
         if (action->text() == "G")
@@ -120,6 +139,9 @@ TEST_F(Transposition, ToKeyMenuOffersTheKeysOfTheSongsMode)
     g->trigger();
     EXPECT_EQ(Key(0), "G");
     EXPECT_EQ(dlg->PrintModel().Item(0).song.Transposition() % 12, 7);
+    OpenPopupAt(0);
+    for (QAction* action : keys->actions())
+        EXPECT_EQ(action->isChecked(), action->text() == "G") << action->text().toStdString();
 
     // The main menu's key menu is never filled with keys.
     QMenu* mainKeys = dlg->findChild<QMenu*>("mainKeyMenu");
