@@ -97,6 +97,8 @@ public:
     void MoveSelected(bool up);
     bool LoadSongbook(const std::wstring& path);
     bool WriteSongbookTo(const std::wstring& path);
+    // The autoscroll speed the performance view set for the entry at a row.
+    void SetEntryScrollSpeed(int row, int linesPerMinute);
 
     // The per-song popup for the entry at a row: acts as a click there first;
     // false (no menu) when no entry is selected afterwards.

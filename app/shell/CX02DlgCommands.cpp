@@ -176,6 +176,9 @@ void CCX02Dlg::OnCommand(int command)
         if (!SelectedSongRows().empty())
             ShowInstantFullScreen(*this);
         break;
+    case CxCmd::kPerformanceView:
+        ShowPerformanceView(*this);
+        break;
     case CxCmd::kHelpContents:
         ShowHelpTopic(*this, THelpTopic::Contents);
         break;

@@ -162,6 +162,7 @@ void CCX02Dlg::BuildMenu()
     view->addAction(MakeAction(CxCmd::kFullScreen, tr("Full S&creen")));
     view->addAction(MakeAction(CxCmd::kInstantFullScreen, tr("&Instant Full Screen\tCtrl+Shift+F")));
     Action(CxCmd::kInstantFullScreen)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    view->addAction(MakeAction(CxCmd::kPerformanceView, tr("&Performance View")));
     connect(view, &QMenu::aboutToShow, this, [this] { UpdateMainMenuChecks(); });
 
     QMenu* help = bar->addMenu(tr("&Help"));
@@ -316,6 +317,7 @@ void CCX02Dlg::UpdateMainMenuChecks()
     Action(CxCmd::kInstantFullScreen)->setEnabled(songsSelected);
     Action(CxCmd::kSaveSongbook)->setEnabled(mSongbook.HasPath());
     Action(CxCmd::kSaveSongbookAs)->setEnabled(entries);
+    Action(CxCmd::kPerformanceView)->setEnabled(entries);
     Action(CxCmd::kPrint)->setEnabled(entries);
     Action(CxCmd::kPrintContentsOnly)->setEnabled(entries && output != kOutputText);
     Action(CxCmd::kPrintPreview)->setEnabled(entries && output == kOutputPrinter);

@@ -301,6 +301,14 @@ void CCX02Dlg::MoveSelected(bool up)
     MarkChanged();
 }
 
+void CCX02Dlg::SetEntryScrollSpeed(int row, int linesPerMinute)
+{
+    if (row < 0 || row >= mPrintModel->Count() || mPrintModel->Song(row).ScrollSpeed() == linesPerMinute)
+        return;
+    mPrintModel->Song(row).SetScrollSpeed(int16_t(linesPerMinute));
+    MarkChanged();
+}
+
 void CCX02Dlg::MarkChanged()
 {
     mSongbook.SetUnsaved(true);

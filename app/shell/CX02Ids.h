@@ -64,6 +64,7 @@ inline constexpr int kCustomChords = 3047;
 // View
 inline constexpr int kFullScreen = 3015;
 inline constexpr int kInstantFullScreen = 3049;
+inline constexpr int kPerformanceView = 3080;
 // Help
 inline constexpr int kHelpContents = 57670;
 inline constexpr int kHelpSearch = 3025;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -63,6 +64,13 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     m_background = prefs.colorBackground;
     std::memcpy(m_fonts, prefs.fsFonts, sizeof m_fonts);
     std::memcpy(m_colors, prefs.fsColors, sizeof m_colors);
+    m_stage = prefs.stageView;
+    m_audienceChords = prefs.audienceChords;
+    m_keysNext = WString(prefs.keysNext);
+    m_keysPrevious = WString(prefs.keysPrevious);
+    m_autoFit = prefs.autoFit;
+    m_autoFitMin = prefs.autoFitMinPoints;
+    m_instantPerformance = prefs.instantPerformanceView;
 
     m_oneColumn = Named(new QRadioButton(tr("One"), this), 1009);
     m_twoColumns = Named(new QRadioButton(tr("Two"), this), 1010);
@@ -91,9 +99,24 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     auto* fonts = Named(new QPushButton(tr("Set &Fonts..."), this), 1129);
     auto* allColors = Named(new QPushButton(tr("Set All Fonts' Color"), this), 1108);
     auto* background = Named(new QPushButton(tr("Set &Background Color"), this), 1103);
+    m_stageBox = Named(new QCheckBox(tr("St&age view for the musicians on monitor:"), this), 1301);
+    m_stageMonitorBox = Named(new QComboBox(this), 1302);
+    m_audienceChordsBox = Named(new QCheckBox(tr("C&hords on the audience screen"), this), 1303);
+    m_keysNextEdit = Named(new QLineEdit(this), 1304);
+    m_keysPreviousEdit = Named(new QLineEdit(this), 1305);
+    m_autoFitBox = Named(new QCheckBox(tr("A&uto-fit each song, down to"), this), 1306);
+    m_autoFitMinBox = Named(new QSpinBox(this), 1307);
+    m_autoFitMinBox->setRange(6, 96);
+    m_autoFitMinBox->setSuffix(tr(" points"));
+    m_instantPerformanceBox =
+        Named(new QCheckBox(tr("Instant Full Scree&n opens the performance view"), this), 1308);
+    const QString keysHelp = tr("Keys separated by \"; \", for example: PgDown; Right; Space");
+    m_keysNextEdit->setToolTip(keysHelp);
+    m_keysPreviousEdit->setToolTip(keysHelp);
     for (QLineEdit* edit : {m_transitionTimeEdit, m_marginHorzEdit, m_marginVertEdit, m_tabCharsEdit})
         edit->setMaximumWidth(50);
-    FillMonitors();
+    m_monitorIndex = FillMonitors(m_monitorBox, QPoint(m_prefs.originX, m_prefs.originY));
+    m_stageMonitorIndex = FillMonitors(m_stageMonitorBox, QPoint(m_prefs.stageOriginX, m_prefs.stageOriginY));
     FillTransitions();
 
     auto* columns = new QHBoxLayout;
@@ -140,6 +163,19 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     files->addWidget(help, 1, 2);
     files->setColumnStretch(1, 1);
 
+    auto* stage = new QGridLayout;
+    stage->addWidget(m_stageBox, 0, 0);
+    stage->addWidget(m_stageMonitorBox, 0, 1, 1, 2);
+    stage->addWidget(m_audienceChordsBox, 1, 0, 1, 3);
+    stage->addWidget(Buddy(tr("Ne&xt slide keys:"), m_keysNextEdit), 2, 0);
+    stage->addWidget(m_keysNextEdit, 2, 1, 1, 2);
+    stage->addWidget(Buddy(tr("P&revious slide keys:"), m_keysPreviousEdit), 3, 0);
+    stage->addWidget(m_keysPreviousEdit, 3, 1, 1, 2);
+    stage->addWidget(m_autoFitBox, 4, 0);
+    stage->addWidget(m_autoFitMinBox, 4, 1);
+    stage->addWidget(m_instantPerformanceBox, 5, 0, 1, 3);
+    stage->setColumnStretch(2, 1);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(fonts);
     buttons->addWidget(allColors);
@@ -152,6 +188,7 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     layout->addLayout(show);
     layout->addLayout(margins);
     layout->addLayout(files);
+    layout->addLayout(stage);
     layout->addLayout(buttons);
     layout->addStretch();
 
@@ -160,27 +197,28 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     connect(fonts, &QPushButton::clicked, this, &CCX02PPageFullScreen::SetFonts);
     connect(allColors, &QPushButton::clicked, this, &CCX02PPageFullScreen::SetAllFontsColor);
     connect(background, &QPushButton::clicked, this, &CCX02PPageFullScreen::SetBackgroundColor);
+    connect(m_stageBox, &QCheckBox::toggled, m_stageMonitorBox, &QWidget::setEnabled);
+    connect(m_autoFitBox, &QCheckBox::toggled, m_autoFitMinBox, &QWidget::setEnabled);
 }
 
-void CCX02PPageFullScreen::FillMonitors()
+int CCX02PPageFullScreen::FillMonitors(QComboBox* box, QPoint origin)
 {
     constexpr int kOrderRole = Qt::UserRole + 1;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QPoint origin(m_prefs.originX, m_prefs.originY);
     int selected = -1;
     int order = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QString name = ScreenName(screen, order);
         const QString text = screen == primary ? CxString(128).arg(name) : name;
         const QRect work = screen->availableGeometry();
-        const int index = SortedInsert(m_monitorBox, text, work.topLeft());
-        m_monitorBox->setItemData(index, order, kOrderRole);
+        const int index = SortedInsert(box, text, work.topLeft());
+        box->setItemData(index, order, kOrderRole);
         // Of several work areas that hold "Origin", the last one listed wins.
         if (work.contains(origin))
             selected = order;
         ++order;
     }
-    m_monitorIndex = selected < 0 ? -1 : m_monitorBox->findData(selected, kOrderRole);
+    return selected < 0 ? -1 : box->findData(selected, kOrderRole);
 }
 
 void CCX02PPageFullScreen::FillTransitions()
@@ -213,6 +251,16 @@ void CCX02PPageFullScreen::LoadControls()
     m_tabCharsEdit->setText(QString::number(m_tabChars));
     m_pictureEdit->setText(m_picture);
     m_footerBox->setEditText(m_footer);
+    m_stageBox->setChecked(m_stage);
+    m_stageMonitorBox->setCurrentIndex(m_stageMonitorIndex);
+    m_stageMonitorBox->setEnabled(m_stage);
+    m_audienceChordsBox->setChecked(m_audienceChords);
+    m_keysNextEdit->setText(m_keysNext);
+    m_keysPreviousEdit->setText(m_keysPrevious);
+    m_autoFitBox->setChecked(m_autoFit);
+    m_autoFitMinBox->setValue(m_autoFitMin);
+    m_autoFitMinBox->setEnabled(m_autoFit);
+    m_instantPerformanceBox->setChecked(m_instantPerformance);
 }
 
 bool CCX02PPageFullScreen::StoreControls()
@@ -231,6 +279,14 @@ bool CCX02PPageFullScreen::StoreControls()
         m_transition = m_transitionBox->currentData().toInt();
     m_picture = m_pictureEdit->text();
     m_footer = m_footerBox->currentText();
+    m_stage = m_stageBox->isChecked();
+    m_stageMonitorIndex = m_stageMonitorBox->currentIndex();
+    m_audienceChords = m_audienceChordsBox->isChecked();
+    m_keysNext = m_keysNextEdit->text();
+    m_keysPrevious = m_keysPreviousEdit->text();
+    m_autoFit = m_autoFitBox->isChecked();
+    m_autoFitMin = m_autoFitMinBox->value();
+    m_instantPerformance = m_instantPerformanceBox->isChecked();
     return ReadFloat(m_transitionTimeEdit, m_transitionTime, 0, 10) &&
            ReadByte(m_marginHorzEdit, m_marginHorz, 0, 40) &&
            ReadByte(m_marginVertEdit, m_marginVert, 0, 40) && ReadByte(m_tabCharsEdit, m_tabChars, 0, 40);
@@ -262,6 +318,18 @@ void CCX02PPageFullScreen::OnOK()
         origin = m_monitorBox->itemData(m_monitorIndex).toPoint();
     p.originX = origin.x();
     p.originY = origin.y();
+    QPoint stageOrigin;
+    if (m_stageMonitorIndex >= 0 && m_stageMonitorIndex < m_stageMonitorBox->count())
+        stageOrigin = m_stageMonitorBox->itemData(m_stageMonitorIndex).toPoint();
+    p.stageView = m_stage;
+    p.stageOriginX = stageOrigin.x();
+    p.stageOriginY = stageOrigin.y();
+    p.audienceChords = m_audienceChords;
+    p.keysNext = m_keysNext.toStdWString();
+    p.keysPrevious = m_keysPrevious.toStdWString();
+    p.autoFit = m_autoFit;
+    p.autoFitMinPoints = m_autoFitMin;
+    p.instantPerformanceView = m_instantPerformance;
 }
 
 void CCX02PPageFullScreen::SetFonts()

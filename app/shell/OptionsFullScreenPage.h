@@ -1,6 +1,8 @@
 #pragma once
 // Full Screen page of the options sheet: columns, blank slides, controls,
-// monitor, transition, margins, background, footer, fonts and colours.
+// monitor, transition, margins, background, footer, fonts and colours; the
+// stage view, the audience's chords, the page-turner keys, the fit of songs
+// to the slides and what Instant Full Screen opens.
 
 #include "OptionsPage.h"
 
@@ -12,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 
 class CCX02PPageFullScreen : public CCX02PropertyPage
 {
@@ -29,7 +32,8 @@ public:
     void SetCopySource(std::function<const LOGFONTW*()> source) { m_copySource = std::move(source); }
 
 private:
-    void FillMonitors();
+    // Fills the box with the monitors; the index of the one holding the point.
+    static int FillMonitors(QComboBox* box, QPoint point);
     void FillTransitions();
     void SetFonts();
     void SetAllFontsColor();
@@ -53,6 +57,14 @@ private:
     QLineEdit* m_tabCharsEdit;
     QLineEdit* m_pictureEdit;
     QComboBox* m_footerBox;
+    QCheckBox* m_stageBox;
+    QComboBox* m_stageMonitorBox;
+    QCheckBox* m_audienceChordsBox;
+    QLineEdit* m_keysNextEdit;
+    QLineEdit* m_keysPreviousEdit;
+    QCheckBox* m_autoFitBox;
+    QSpinBox* m_autoFitMinBox;
+    QCheckBox* m_instantPerformanceBox;
 
     bool m_two;
     bool m_blankFirst;
@@ -71,6 +83,14 @@ private:
     QString m_picture;
     QString m_footer;
     COLORREF m_background;
+    bool m_stage;
+    int m_stageMonitorIndex = -1;
+    bool m_audienceChords;
+    QString m_keysNext;
+    QString m_keysPrevious;
+    bool m_autoFit;
+    int m_autoFitMin;
+    bool m_instantPerformance;
     LOGFONTW m_fonts[kFontCount];
     COLORREF m_colors[kFontCount];
 

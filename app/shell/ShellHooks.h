@@ -102,6 +102,9 @@ void StartUpdateCheck(CCX02Dlg& dlg);
 void ShowFullScreen(CCX02Dlg& dlg);
 // "&Instant Full Screen" (3049): the selected song-list rows.
 void ShowInstantFullScreen(CCX02Dlg& dlg);
+// "&Performance View": the songbook in the performance view, from the first
+// selected entry (else the first).
+void ShowPerformanceView(CCX02Dlg& dlg);
 
 // ---- Song editor (EditorHooks.cpp) ----
 

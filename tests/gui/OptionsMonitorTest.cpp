@@ -59,6 +59,18 @@ TEST_F(TOptionsTest, TwoScreensChild)
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(prefs.originX, 1280);
     EXPECT_EQ(prefs.originY, 0);
+
+    // The stage view's monitor: its own list, its own point.
+    prefs.stageOriginX = 1300;
+    prefs.stageOriginY = 10;
+    Open(P::kPageFullScreen);
+    auto* stage = Control<QComboBox>(P::kPageFullScreen, 1302);
+    ASSERT_EQ(stage->count(), 2);
+    EXPECT_EQ(stage->currentText(), "Right");
+    stage->setCurrentIndex(0);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(prefs.stageOriginX, 0);
+    EXPECT_EQ(prefs.originX, 1280);
 }
 
 TEST(OptionsMonitors, TwoScreens)

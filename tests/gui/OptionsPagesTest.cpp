@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <cstring>
 
@@ -399,6 +400,18 @@ TEST_F(TOptionsTest, FullScreenPageStoresItsSettingsAndColours)
     Type(P::kPageFullScreen, 1105, "12");
     Type(P::kPageFullScreen, 1111, "0");
     Type(P::kPageFullScreen, 1027, "40");
+    // The stage, the audience's chords, the page-turner keys, the fit and
+    // what Instant Full Screen opens.
+    EXPECT_FALSE(Control<QWidget>(P::kPageFullScreen, 1302)->isEnabled());
+    Click(P::kPageFullScreen, 1301);
+    EXPECT_TRUE(Control<QWidget>(P::kPageFullScreen, 1302)->isEnabled());
+    Click(P::kPageFullScreen, 1303);
+    EXPECT_EQ(Text(P::kPageFullScreen, 1304), "Return; Enter; Space; PgDown; Right; Down");
+    Type(P::kPageFullScreen, 1304, "PgDown; F8");
+    Type(P::kPageFullScreen, 1305, "PgUp");
+    Click(P::kPageFullScreen, 1306);
+    Control<QSpinBox>(P::kPageFullScreen, 1307)->setValue(20);
+    Click(P::kPageFullScreen, 1308);
 
     prompts.fileAnswer = QStringLiteral("/pictures/stage.png");
     Click(P::kPageFullScreen, 1117);
@@ -430,6 +443,13 @@ TEST_F(TOptionsTest, FullScreenPageStoresItsSettingsAndColours)
     EXPECT_EQ(stored.colorBackground, RGB(0x10, 0x20, 0x30));
     for (COLORREF c : stored.fsColors)
         EXPECT_EQ(c, RGB(0xFF, 0xFF, 0x80));
+    EXPECT_TRUE(stored.stageView);
+    EXPECT_FALSE(stored.audienceChords);
+    EXPECT_EQ(stored.keysNext, L"PgDown; F8");
+    EXPECT_EQ(stored.keysPrevious, L"PgUp");
+    EXPECT_TRUE(stored.autoFit);
+    EXPECT_EQ(stored.autoFitMinPoints, 20);
+    EXPECT_TRUE(stored.instantPerformanceView);
 }
 
 TEST_F(TOptionsTest, OriginSelectsTheMonitorWhoseWorkAreaHoldsIt)
