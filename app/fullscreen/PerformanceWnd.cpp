@@ -65,8 +65,12 @@ CCX02PerformanceWnd::CCX02PerformanceWnd(const TCXPrefValues& prefs, const std::
     for (std::size_t i = 0; i < mSongs.size(); ++i)
         if (mSpeeds[i] <= 0)
             mSpeeds[i] = mSongs[i].ScrollSpeed();
-    for (TSongFile& song : mSongs)
+    // Grids would stand at the foot of the tall page the column is laid out
+    // on, far below the song.
+    for (TSongFile& song : mSongs) {
         song.SetPrintChords(true);
+        song.SetPrintGrids(false);
+    }
     mFrameTimer.setInterval(kFrameInterval);
     connect(&mFrameTimer, &QTimer::timeout, this, &CCX02PerformanceWnd::Tick);
 }

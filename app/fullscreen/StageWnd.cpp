@@ -141,7 +141,8 @@ QString CCX02StageWnd::NextText() const
             title = QString::fromStdWString(*name);
     }
     const QString key = QString::fromStdWString(next.KeyText(mPrefs));
-    return key.isEmpty() ? QStringLiteral("Next: %1").arg(title) : QStringLiteral("Next: %1 (%2)").arg(title, key);
+    return key.isEmpty() ? QStringLiteral("Next: %1").arg(title)
+                         : QStringLiteral("Next: %1, key %2").arg(title, key);
 }
 
 QString CCX02StageWnd::ClockText() const

@@ -112,6 +112,7 @@ protected:
     {
         prefs = SlidePrefs(1);
         prefs.colorBackground = RGB(0, 0, 0);
+        prefs.printGrids = true;
         songs.push_back(folder.Song("p" + std::to_string(songs.size()) + ".cho", text, prefs));
         songs.push_back(folder.Song("q.cho", "{title: Second}\n[C]Short\n", prefs));
         wnd = std::make_unique<CCX02PerformanceWnd>(prefs, songs, std::move(speeds));
@@ -138,6 +139,9 @@ TEST_F(PerformanceWindow, SongScrollsThroughItsDurationAndPausesOnAPedal)
     const int limit = wnd->Column().height() - 800;
     ASSERT_GT(limit, 800) << "a song longer than two screens";
     EXPECT_EQ(60, wnd->LineCount());
+    // The column ends with the song (no grids at the foot of its page).
+    EXPECT_LT(wnd->Column().height(), 60 * 100);
+    EXPECT_LT(wnd->LineHeight(), 200);
     EXPECT_NEAR(limit / 100.0, wnd->Scroll().Speed(), 1e-9);
 
     Key(Qt::Key_Space); // started

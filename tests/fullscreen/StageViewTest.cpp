@@ -255,7 +255,7 @@ TEST(StageView, HeaderShowsCapoClockAndNextSong)
     stage.SetTimeSource([] { return QTime(21, 5, 30); });
     EXPECT_EQ(QStringLiteral("21:05"), stage.ClockText());
     EXPECT_EQ(QStringLiteral("Capo 3"), stage.CapoText());
-    EXPECT_EQ(QStringLiteral("Next: Beta (D)"), stage.NextText());
+    EXPECT_EQ(QStringLiteral("Next: Beta, key D"), stage.NextText());
     EXPECT_TRUE(stage.NextPicture().isNull());
     show.Key(Qt::Key_Right);
     EXPECT_EQ(QString(), stage.CapoText());
