@@ -27,9 +27,9 @@ fs::path gScratch;
 TCXPrefValues Prefs()
 {
     TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
-    // Sizes for a large hall; the song's lines need about half of them.
+    // Sizes for a large hall, larger than the song's lines allow.
     for (LOGFONTW& font : prefs.fsFonts)
-        font.lfHeight *= 3;
+        font.lfHeight *= 4;
     prefs.autoFitMinPoints = 12;
     return prefs;
 }
