@@ -4,6 +4,7 @@
 
 #include "chords/ChordNames.h"
 #include "platform/AtomicFile.h"
+#include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "song/SongTOCList.h"
 
@@ -66,6 +67,9 @@ bool TSongPlaintexter::Flush()
 {
     if (mPending.empty())
         return true;
+    // A control character in a song or a setting is no text a reader of the
+    // file expects; it is shown as U+FFFD ("?" in 8-bit text).
+    ReplaceNonTextCharacters(mPending);
     const bool ok = mFile.IsOpen() && mFile.Write(mPending);
     mPending.clear();
     return ok;

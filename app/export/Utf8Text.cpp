@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/Codepage.h"
+
 namespace {
 
 std::uint32_t ScalarValue(wchar_t wc)
 {
     const std::uint32_t c = static_cast<std::uint32_t>(wc);
-    return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? 0xFFFD : c;
+    return IsTextFileCharacter(c) ? c : kReplacementChar;
 }
 
 } // namespace

@@ -167,6 +167,10 @@ TChordrcReadResult ReadChordrc(const TPath& path, ChordMap& into)
 bool IsChordrcRepresentable(const TChordDef& def)
 {
     const std::wstring& line = def.DefinitionText();
+    // The file is text: a control character in a name has no place in it.
+    for (const wchar_t c : line)
+        if (!IsTextFileCharacter(static_cast<std::uint32_t>(c)))
+            return false;
     std::wstring_view name;
     std::wstring_view definition;
     if (!SplitChordrcLine(line, name, definition))

@@ -42,7 +42,8 @@ TChordrcReadResult ReadChordrcBytes(std::string_view bytes, ChordMap& into);
 bool SplitChordrcLine(std::wstring_view line, std::wstring_view& name, std::wstring_view& definition);
 
 // Whether the definition written as a chordrc line reads back as the same
-// definition (a name with white space or "}" does not).
+// definition (a name with white space or "}" does not), and holds no
+// character a text file must not (a control character, say).
 bool IsChordrcRepresentable(const TChordDef& def);
 
 // The whole file text: the header line, then every user definition of the

@@ -329,6 +329,13 @@ std::wstring DecodeUtf32BE(std::string_view bytes)
     return DecodeUtf32(bytes, true);
 }
 
+void ReplaceNonTextCharacters(std::wstring& text)
+{
+    for (wchar_t& c : text)
+        if (!IsTextFileCharacter(std::uint32_t(c)))
+            c = kReplacementChar;
+}
+
 double LeadingDecimal(std::wstring_view text)
 {
     std::size_t i = 0;

@@ -12,10 +12,38 @@
 // Encoding a std::wstring: a wchar_t that is no Unicode scalar value (a
 // surrogate or above U+10FFFF) is written as U+FFFD.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 inline constexpr wchar_t kReplacementChar = 0xFFFD;
+
+// Control characters (C0, DEL and C1) other than tab and the line breaks.
+// Song text never carries them: a stray byte such as 1A, left where a
+// character was lost, would otherwise reach every export.
+constexpr bool IsStrayControl(std::uint32_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c < 0xA0);
+}
+
+// The characters a text file of the programs may hold: tab, the line breaks
+// and every Unicode scalar value that is neither a control character nor a
+// noncharacter (U+FDD0 to U+FDEF, and the last two of every plane). XML and
+// HTML accept all of them, so a page made of them is well-formed whatever
+// the songs held.
+constexpr bool IsTextFileCharacter(std::uint32_t c)
+{
+    if (c < 0xA0)
+        return !IsStrayControl(c);
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    if (c >= 0xFDD0 && c <= 0xFDEF)
+        return false;
+    return (c & 0xFFFE) != 0xFFFE && c <= 0x10FFFF;
+}
+
+// Replaces every character that IsTextFileCharacter refuses with U+FFFD.
+void ReplaceNonTextCharacters(std::wstring& text);
 
 std::wstring DecodeUtf8(std::string_view bytes);
 // False when the bytes are not well-formed UTF-8; out then holds the lenient decoding.

@@ -38,6 +38,9 @@ void RecogniseSongEncoding(TSongBytes& bytes, bool utf8Fallback);
 std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out);
 // Windows-1252, one character per byte, as DecodeAnsi.
 void DecodeAnsiInto(std::string_view bytes, wchar_t* out);
+// Turns every control character other than tab and the line breaks into
+// U+FFFD; returns how many there were.
+std::size_t ReplaceStrayControls(wchar_t* text, std::size_t length);
 
 // Gives back, when it ends, a read buffer that grew for a large file.
 class TSongReadScope

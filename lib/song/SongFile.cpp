@@ -68,6 +68,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mPlace = 0;
     mHasPlace = false;
     mTextLength = other.mTextLength;
+    mHasStrayControls = other.mHasStrayControls;
     mFileStatus = other.mFileStatus;
 }
 
@@ -99,7 +100,8 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
                 mCurrentKey = -1;
                 mPlace = 0;
                 mHasPlace = true;
-                Scan(false, false);
+                if (WarnStrayControls() == kOutputContinue)
+                    Scan(false, false);
             }
         }
     }
@@ -150,6 +152,8 @@ int TSongFile::Output(TSongOutput& output)
     mCurrentKey = -1;
     mRecall.reset();
     mOpenChorusAt = kNoPlace;
+    if (const int result = WarnStrayControls(); result != kOutputContinue)
+        return result;
     return Scan(false, false);
 }
 

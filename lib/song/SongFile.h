@@ -197,6 +197,8 @@ private:
     int Warn(const wchar_t* text);
     int WarnLimited(std::wstring text);
     TTextPlace PlaceOf(std::size_t at);
+    // Warns once when the text held had control characters replaced.
+    int WarnStrayControls();
 
     // Directive handling (Directives.cpp).
     int HandleDirective(std::wstring_view text, bool& inChorus, bool& inTab, bool& bodyNotStarted,
@@ -268,6 +270,8 @@ private:
     std::size_t mPlace = 0; // index into mText; kept between a stopped walk and its continuation
     bool mHasPlace = false;
     uint32_t mTextLength = 0;
+    // The text held had control characters, now U+FFFD: each walk says so once.
+    bool mHasStrayControls = false;
     TFileStatus mFileStatus{};
     // The character of the text that the next warning refers to (the
     // bracket of the chord or directive being read); kNoPlace when unknown.

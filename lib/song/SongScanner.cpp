@@ -186,6 +186,15 @@ int TSongFile::WarnLimited(std::wstring text)
     return Warn(text.c_str());
 }
 
+int TSongFile::WarnStrayControls()
+{
+    if (!mHasStrayControls || !mOutput)
+        return kOutputContinue;
+    // It speaks of the whole file, not of one place in it.
+    mWarnAt = kNoPlace;
+    return Warn(L"Control characters in the file were replaced by U+FFFD.");
+}
+
 int TSongFile::Scan(bool inChorus, bool inTab)
 {
     return ScanText(mPlace, mTextLength, inChorus, inTab, false);
@@ -631,6 +640,7 @@ TSongFile::TBytesWalk TSongFile::ScanBytes(TSongBytes& bytes)
                             DecodeAnsiInto(raw, token.data());
                         // Byte offsets are no places in the decoded text.
                         mWarnAt = kNoPlace;
+                        ReplaceStrayControls(token.data(), token.size());
                         result = HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords);
                     }
                     continue;

@@ -152,7 +152,9 @@ const std::array<wchar_t, 256>& AnsiTable()
 // the scanner relies on. A byte-order mark is not part of the text: a first
 // line that starts with "#" is a comment, and its chords keep their columns,
 // whether or not the file carries a mark (files written here all do).
-std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_t>& text)
+// controls tells how many stray control characters became U+FFFD.
+std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_t>& text,
+                             std::size_t& controls)
 {
     const std::string_view all(bytes.data, bytes.size);
     boost::shared_array<wchar_t> array;
@@ -193,6 +195,7 @@ std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_
     }
 
     wchar_t* const out = array.get();
+    controls = ReplaceStrayControls(out, length);
     std::wmemset(out + length, L'\0', 4);
     if (length != 0 && out[length - 1] != L'\r' && out[length - 1] != L'\n') {
         out[length++] = L'\r';
@@ -327,6 +330,18 @@ void DecodeAnsiInto(std::string_view bytes, wchar_t* out)
         *out++ = table[static_cast<unsigned char>(b)];
 }
 
+std::size_t ReplaceStrayControls(wchar_t* text, std::size_t length)
+{
+    std::size_t replaced = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (IsStrayControl(static_cast<std::uint32_t>(text[i]))) {
+            text[i] = kReplacementChar;
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
 bool TSongFile::LoadText()
 {
     const TCXPrefs& prefs = TSingleton<TCXPrefs>::Instance();
@@ -396,7 +411,9 @@ bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, const TListe
 bool TSongFile::DecodeText(const TSongBytes& bytes)
 {
     try {
-        mTextLength = DecodeSongText(bytes, mText);
+        std::size_t controls = 0;
+        mTextLength = DecodeSongText(bytes, mText, controls);
+        mHasStrayControls = controls != 0;
     } catch (...) {
         ReleaseText();
     }
@@ -425,6 +442,7 @@ void TSongFile::ReleaseText()
 {
     mText.reset();
     mTextLength = 0;
+    mHasStrayControls = false;
 }
 
 TSongReadScope::~TSongReadScope()

@@ -156,7 +156,10 @@ std::string SongbookFileBytes(const std::vector<TSongbookEntry>& entries)
     std::wstring text = L"# Cantabrix " + VersionText() + L"\n";
     for (const TSongbookEntry& entry : entries) {
         text += L'"';
-        text += entry.fileName;
+        // A line break in a file name would end the entry early and make a
+        // second one of the rest; such a name cannot be found again anyway.
+        for (const wchar_t c : entry.fileName)
+            text += c == L'\n' || c == L'\r' || c == L'\0' ? kReplacementChar : c;
         text += L"\" Transpose=";
         text += std::to_wstring(static_cast<int>(entry.transposition));
         text += entry.printChords ? L" PrintChords=yes" : L" PrintChords=no";

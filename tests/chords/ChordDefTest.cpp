@@ -190,7 +190,7 @@ TEST(ChordDefText, ReadingTheWrittenTextGivesTheSameDefinition)
 
 TEST(ChordDefText, NamesThatCannotBeWrittenBackAreRecognised)
 {
-    const wchar_t* names[] = {L"A 7", L"Am:", L""};
+    const wchar_t* names[] = {L"A 7", L"Am:", L"", L"A\x1A", L"A\x85m"};
     for (const wchar_t* name : names) {
         SCOPED_TRACE(testing::Message() << "name #" << (&name - names));
         EXPECT_FALSE(IsChordrcRepresentable(TChordDef(name, TFrets{x, 0, 2, 2, 2, 0}, 1, kSourceUser)));

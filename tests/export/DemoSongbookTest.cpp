@@ -4,6 +4,7 @@
 // export reads back as the same songs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <memory>
@@ -159,6 +160,43 @@ TEST(DemoSongbookTest, HtmlParsesWithoutErrors)
         const std::string messages = RunCommand("xmllint --html --noout '" + page.string() + "'", status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(messages, "") << (embedded ? "embedded styles" : "linked style sheet");
+    }
+}
+
+// A real lead sheet had byte 1A where an apostrophe was. Neither it nor a
+// control character in a setting reaches a document: the page stays valid,
+// and the text files hold no control bytes but tab and line ends.
+TEST(DemoSongbookTest, ControlCharactersReachNoDocument)
+{
+    if (!HaveProgram("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
+    ScratchFolder temp;
+    const fs::path file = temp.Path() / "lead.cho";
+    WriteBytes(file, "{title: Don\x1At Stop}\n{c: It\x1As\x01 late}\n[G]Can\x1At [C]stop\x7F now\n");
+    TCXPrefValues prefs = DefaultPrefs();
+    prefs.printTableOfContents = true;
+    prefs.SetDataValue(kKeyHtmlFooter, L"%lBand\x1A\x02%r\uFFFF");
+    const std::vector<TSongFile> songs = {TSongFile(ToPath(file), prefs)};
+
+    const fs::path page = temp.Path() / "lead.html";
+    Export<TSongHTMLer>(songs, prefs, page);
+    int status = 0;
+    EXPECT_EQ(RunCommand("xmllint --html --noout '" + page.string() + "'", status), "");
+    EXPECT_EQ(status, 0);
+
+    const fs::path plain = temp.Path() / "lead.txt";
+    const fs::path chordPro = temp.Path() / "lead.chopro";
+    const fs::path document = temp.Path() / "lead.rtf";
+    Export<TSongPlaintexter>(songs, prefs, plain);
+    Export<TChordProOutput>(songs, prefs, chordPro);
+    Export<RTFOutput>(songs, prefs, document, TTextMeasurerFactory(&MakeScreenTextMeasurer));
+    for (const fs::path& written : {page, plain, chordPro, document}) {
+        const std::string bytes = ReadBytes(written);
+        EXPECT_NE(bytes.find("Don"), std::string::npos) << written;
+        const auto control = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 ? c != '\t' && c != '\r' && c != '\n' : c == 0x7F;
+        });
+        EXPECT_EQ(control, bytes.end()) << written << " at " << (control - bytes.begin());
     }
 }
 

@@ -84,6 +84,16 @@ TEST(WriterEscapeTest, Utf8BytesAsTheTextModeWritesThem)
         AppendUtf8CrLf(bytes, text);
         EXPECT_EQ(bytes, "head" + EncodeUtf8(crlf)) << EncodeUtf8(text);
     }
+
+    // Control characters and noncharacters have no place in a text file;
+    // tab and the line breaks do.
+    std::string bytes;
+    AppendUtf8CrLf(bytes, L"a\x1A\x01\x7F\x85\uFDD0\uFFFE\U0010FFFF\tb\r\n");
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::string expected = "a";
+    for (int i = 0; i < 7; ++i)
+        expected += replacement;
+    EXPECT_EQ(bytes, expected + "\tb\r\r\n");
 }
 
 struct TStyleCase

@@ -294,6 +294,21 @@ TEST(TSettingsScriptParseTest, ReadsWhatItShouldAndStopsWhereItShould)
     }
 }
 
+TEST(TSettingsScriptParseTest, LineBreaksInATextDoNotCutTheScript)
+{
+    // The script cannot hold a line break in a text; written as it is, it
+    // would end that value and every value after it in the section.
+    std::wstring script = kHead + kSection + L"]\r\n";
+    for (const TScriptValue& value :
+         {Text(kProduct, L"a", L"one\r\ntwo\nthree\x1A"), Text(kProduct, L"b", L"2")})
+        script += FormatScriptValueLine(value) + L"\r\n";
+    std::vector<TScriptValue> values;
+    ASSERT_TRUE(ParseSettingsScript(script, values));
+    const std::vector<TScriptValue> expected = {Text(kProduct, L"a", L"one\uFFFD\uFFFDtwo\uFFFDthree\x1A"),
+                                                Text(kProduct, L"b", L"2")};
+    EXPECT_EQ(values, expected);
+}
+
 TEST(TSettingsScriptParseTest, BinaryLinesBreakAfterSeventySixCharacters)
 {
     TScriptValue value = Binary(kProduct, L"B", std::vector<uint8_t>(30, 0xAB));

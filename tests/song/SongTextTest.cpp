@@ -250,3 +250,42 @@ TEST(SongText, NonRegularFilesGiveNoText)
     TSongFile unnamed(TPath(), prefs);
     EXPECT_FALSE(unnamed.LoadText(prefs));
 }
+
+TEST(SongText, ControlCharactersBecomeReplacementCharactersWithOneWarning)
+{
+    // A lead sheet with byte 1A where an apostrophe was lost. Tabs and line
+    // ends stay; C0, DEL and C1 controls become U+FFFD, whatever the
+    // encoding, and one warning tells of them however many there were.
+    TCXPrefValues prefs = DefaultPrefs();
+    struct ControlCase
+    {
+        const char* name;
+        std::string bytes;
+        const wchar_t* encoding;
+    };
+    const ControlCase cases[] = {
+        {"UTF-8", "{title: Don\x1At}\nIt\x1As\tnow\x01\x7F\r\n", L"UTF-8"},
+        {"ANSI, with a byte that is a C1 control", "{title: Don\x1At}\nIt\x81s\tnow\x01\x7F\r\n", L"ANSI"},
+        {"UTF-16LE", "\xFF\xFE" + EncodeUtf16LE(L"{title: Don\x1At}\nIt\x9Bs\tnow\x01\x7F\r\n"), L"ANSI"},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.songEncoding = c.encoding;
+        TempFile file(c.bytes);
+        TSongFile song(file.Path(), prefs);
+        EXPECT_EQ(song.Title(), L"Don\uFFFDt");
+        LoggingVisitor visitor(prefs);
+        ASSERT_EQ(song.Output(visitor), kOutputDone);
+        EXPECT_EQ(visitor.Transcript(),
+                  "Warning \"Control characters in the file were replaced by U+FFFD.\"\n"
+                  "Title \"Don\uFFFDt\"\nBeginSongBody\n"
+                  "LyricLine \"It\uFFFDs\tnow\uFFFD\uFFFD\"\nChordGrids\n");
+    }
+
+    // A clean file gives no warning.
+    TempFile clean("It's\tnow\n");
+    TSongFile song(clean.Path(), prefs);
+    LoggingVisitor visitor(prefs);
+    song.Output(visitor);
+    EXPECT_EQ(visitor.Transcript(), "BeginSongBody\nLyricLine \"It's\tnow\"\nChordGrids\n");
+}

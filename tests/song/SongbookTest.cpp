@@ -83,6 +83,22 @@ TEST(SongbookTest, SurrogatePairsInNames)
     EXPECT_EQ(read[0].fileName, L"\U0001D11E.cho");
 }
 
+TEST(SongbookTest, LineBreakInANameKeepsTheOtherEntries)
+{
+    // A name with a line break cannot be found again, but it must not cut
+    // its line in two and make up an entry of the rest.
+    const std::vector<TSongbookEntry> entries = {
+        {L"first\nsecond.cho", 3, false}, {L"a\rb.cho", 0, true}, {L"next\x1A.cho", -1, true}};
+    const std::vector<TSongbookEntry> read = ParseSongbook(SongbookFileBytes(entries));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].fileName, L"first\uFFFDsecond.cho");
+    EXPECT_EQ(read[0].transposition, 3);
+    EXPECT_EQ(read[1].fileName, L"a\uFFFDb.cho");
+    // Other characters name the file as it is.
+    EXPECT_EQ(read[2].fileName, L"next\x1A.cho");
+    EXPECT_EQ(read[2].transposition, -1);
+}
+
 struct TParseCase
 {
     const char* name;

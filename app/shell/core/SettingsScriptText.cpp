@@ -273,7 +273,10 @@ std::wstring FormatScriptValueLine(const TScriptValue& value)
     case TScriptValueType::Text: {
         const std::size_t nul = value.text.find(L'\0');
         line += L'"';
-        line.append(value.text, 0, nul);
+        // A line break would end the value early and lose the values after
+        // it; the script has no way to write one.
+        for (const wchar_t c : std::wstring_view(value.text).substr(0, nul))
+            line += c == L'\n' || c == L'\r' ? kReplacementChar : c;
         line += L'"';
         break;
     }
