@@ -1,10 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,9 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
+// The temporary file is "<target>.cx-" and six letters.
+constexpr std::string_view kTempInfix = ".cx-";
+constexpr std::size_t kTempLetters = 6;
 
 std::string FolderOf(const std::string& file)
 {
@@ -36,7 +42,7 @@ int CreateTemp(const std::string& prefix, std::string& name)
         std::uint64_t seed = std::uint64_t(now.tv_nsec) ^ (std::uint64_t(::getpid()) << 32) ^
                              (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
         name = prefix;
-        for (int i = 0; i < 6; ++i) {
+        for (std::size_t i = 0; i < kTempLetters; ++i) {
             name += kLetters[seed % 62];
             seed /= 62;
         }
@@ -50,11 +56,26 @@ int CreateTemp(const std::string& prefix, std::string& name)
 
 void SyncFolder(const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const TFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsOpen())
+        ::fsync(fd.Get());
+}
+
+// The file a write replaces: a symbolic link is followed, so that the link
+// stays and the file it points to is replaced.
+std::string ResolvedTarget(const std::string& target)
+{
+    struct stat link
+    {
+    };
+    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            std::string resolved = real;
+            std::free(real);
+            return resolved;
+        }
     }
+    return target;
 }
 
 } // namespace
@@ -70,20 +91,13 @@ bool TAtomicFile::Open(const std::string& utf8Target)
     m_error = 0;
     m_keepMode = false;
     m_setTimes = false;
-    m_target = utf8Target;
+    m_synced = false;
     if (utf8Target.empty()) {
+        m_target.clear();
         Fail(ENOENT);
         return false;
     }
-    struct stat link
-    {
-    };
-    if (::lstat(m_target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = ::realpath(m_target.c_str(), nullptr)) {
-            m_target = real;
-            std::free(real);
-        }
-    }
+    m_target = ResolvedTarget(utf8Target);
     struct stat existing
     {
     };
@@ -93,10 +107,10 @@ bool TAtomicFile::Open(const std::string& utf8Target)
             return false;
         }
         if (!S_ISREG(existing.st_mode)) {
-            m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (m_fd < 0)
+            m_fd.Reset(::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+            if (!m_fd.IsOpen())
                 Fail(errno);
-            return m_fd >= 0;
+            return m_fd.IsOpen();
         }
         // A file the user may not write stays as it is, as it would if it
         // were opened for writing.
@@ -107,10 +121,10 @@ bool TAtomicFile::Open(const std::string& utf8Target)
         m_keepMode = true;
         m_mode = existing.st_mode & 07777;
     }
-    m_fd = CreateTemp(m_target + ".cx-", m_temp);
-    if (m_fd < 0 && errno == ENAMETOOLONG)
-        m_fd = CreateTemp(FolderOf(m_target) + "/.cx-", m_temp);
-    if (m_fd < 0) {
+    m_fd.Reset(CreateTemp(m_target + std::string(kTempInfix), m_temp));
+    if (!m_fd.IsOpen() && errno == ENAMETOOLONG)
+        m_fd.Reset(CreateTemp(FolderOf(m_target) + "/" + std::string(kTempInfix), m_temp));
+    if (!m_fd.IsOpen()) {
         Fail(errno);
         m_temp.clear();
         return false;
@@ -128,7 +142,7 @@ void TAtomicFile::Fail(int error)
 bool TAtomicFile::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty() && !Failed()) {
-        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(m_fd.Get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno != EINTR)
                 Fail(errno);
@@ -148,7 +162,7 @@ bool TAtomicFile::FlushBuffer()
 
 bool TAtomicFile::Write(std::string_view bytes)
 {
-    if (m_fd < 0) {
+    if (!m_fd.IsOpen()) {
         Fail(EBADF);
         return false;
     }
@@ -175,24 +189,35 @@ void TAtomicFile::SetTimes(const struct timespec& accessed, const struct timespe
     m_times[1] = modified;
 }
 
-bool TAtomicFile::Commit()
+bool TAtomicFile::Sync()
 {
-    if (m_fd < 0) {
+    if (!m_fd.IsOpen()) {
         Fail(EBADF);
         return false;
     }
     FlushBuffer();
-    if (!m_temp.empty()) {
-        if (!Failed() && ::fsync(m_fd) != 0)
+    if (!m_temp.empty() && !m_synced) {
+        // Mode and times first, so that the sync covers them too.
+        if (!Failed() && m_keepMode && ::fchmod(m_fd.Get(), m_mode) != 0)
             Fail(errno);
-        if (!Failed() && m_keepMode && ::fchmod(m_fd, m_mode) != 0)
+        if (!Failed() && m_setTimes && ::futimens(m_fd.Get(), m_times) != 0)
             Fail(errno);
-        if (!Failed() && m_setTimes && ::futimens(m_fd, m_times) != 0)
+        if (!Failed() && ::fsync(m_fd.Get()) != 0)
             Fail(errno);
+        m_synced = !Failed();
     }
-    if (::close(m_fd) != 0)
+    return !Failed();
+}
+
+bool TAtomicFile::Commit()
+{
+    if (!m_fd.IsOpen()) {
+        Fail(EBADF);
+        return false;
+    }
+    Sync();
+    if (!m_fd.Close())
         Fail(errno);
-    m_fd = -1;
     if (m_temp.empty())
         return !Failed();
     if (!Failed() && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
@@ -209,10 +234,7 @@ bool TAtomicFile::Commit()
 
 void TAtomicFile::Discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.Reset();
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
@@ -245,11 +267,25 @@ bool IsSameFile(const std::string& utf8PathA, const std::string& utf8PathB)
 
 bool IsReadableFile(const std::string& utf8Path)
 {
-    if (utf8Path.empty())
-        return false;
-    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return !utf8Path.empty() && TFileDescriptor(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC)).IsOpen();
+}
+
+void RemoveLeftoverTempFiles(const std::string& utf8Target)
+{
+    if (utf8Target.empty())
+        return;
+    const std::string target = ResolvedTarget(utf8Target);
+    const std::size_t slash = target.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempInfix);
+    const std::string folder = FolderOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + kTempLetters && name.substr(0, prefix.size()) == prefix)
+            ::unlink((folder + "/" + std::string(name)).c_str());
+    }
+    ::closedir(dir);
 }

@@ -2,7 +2,8 @@
 
 // Replacing a file so that it is, at every moment, either the old file or the
 // complete new one. Every writer of the programs (exports, songs, songbooks,
-// chordrc, settings scripts) goes through here.
+// chordrc, settings scripts, the settings store) goes through here, so every
+// one of them has its data on disk before the rename makes it the file.
 //
 // The new content goes to a temporary file in the target's own folder (so the
 // final rename stays on one filesystem and is atomic); Commit() flushes it,
@@ -15,6 +16,8 @@
 // it points to is replaced and the link stays. A target that exists and is
 // not a regular file (a terminal, a pipe, /dev/null) cannot be renamed over:
 // it is written directly, and failures are still reported.
+
+#include "platform/FileDescriptor.h"
 
 #include <cstddef>
 #include <ctime>
@@ -32,7 +35,7 @@ public:
     // Creates the temporary file beside utf8Target. False (Error() tells why)
     // when no file can be created there; the target is untouched.
     bool Open(const std::string& utf8Target);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd.IsOpen(); }
 
     // Buffered; a failure is remembered and makes Commit() fail.
     bool Write(std::string_view bytes);
@@ -43,6 +46,10 @@ public:
     // The new file's access and modification times instead of now.
     void SetTimes(const struct timespec& accessed, const struct timespec& modified);
 
+    // Writes out what is buffered and syncs the new file to disk, without
+    // putting it in place yet; Commit() does this itself. For a caller that
+    // must do something in between.
+    bool Sync();
     // Puts the complete file in place. True only when every write, the sync
     // and the rename succeeded; otherwise the target is as it was before
     // Open() (a directly written device excepted).
@@ -64,8 +71,9 @@ private:
     std::string m_target;
     std::string m_temp; // empty when writing the target directly
     std::string m_buffer;
-    int m_fd = -1;
+    TFileDescriptor m_fd;
     int m_error = 0;
+    bool m_synced = false;
     bool m_keepMode = false;
     unsigned m_mode = 0;
     bool m_setTimes = false;
@@ -75,6 +83,11 @@ private:
 // The whole file in one go; false (and *error set) when the target could not
 // be replaced, which then is as it was.
 bool ReplaceFile(const std::string& utf8Target, std::string_view bytes, int* error = nullptr);
+
+// Removes the temporary files that writers of utf8Target left when they died
+// before Commit(). Only while no other process can be writing that target
+// (the settings store holds its exclusive lock).
+void RemoveLeftoverTempFiles(const std::string& utf8Target);
 
 // True when the file can be opened for reading now.
 bool IsReadableFile(const std::string& utf8Path);

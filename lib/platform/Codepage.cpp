@@ -1,7 +1,9 @@
 #include "platform/Codepage.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cwctype>
 
 namespace {
@@ -16,73 +18,80 @@ wchar_t ScalarOrReplacement(std::uint32_t c)
     return IsScalarValue(c) ? wchar_t(c) : kReplacementChar;
 }
 
-// Decodes one UTF-8 sequence at bytes[pos]. Returns the number of bytes used;
-// on an ill-formed sequence that is the length of its maximal subpart (at
-// least 1) and ok is false.
-std::size_t DecodeUtf8Sequence(std::string_view bytes, std::size_t pos, std::uint32_t& c, bool& ok)
+// The one UTF-8 decoder. Most text is ASCII, taken eight bytes at a time
+// while it lasts; each ill-formed sequence ends before the first byte that
+// cannot continue it (its maximal subpart), gives one U+FFFD and clears
+// wellFormed.
+std::size_t DecodeUtf8Chars(std::string_view bytes, wchar_t* out, bool& wellFormed)
 {
-    const auto b = [&](std::size_t i) { return std::uint8_t(bytes[pos + i]); };
-    const std::size_t left = bytes.size() - pos;
-    const std::uint8_t lead = b(0);
-    ok = false;
-    if (lead < 0x80) {
-        c = lead;
-        ok = true;
-        return 1;
-    }
-    std::size_t length;
-    std::uint8_t low = 0x80, high = 0xBF; // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 1;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= left)
-            return i;
-        const std::uint8_t t = b(i);
-        const std::uint8_t lo = i == 1 ? low : 0x80;
-        const std::uint8_t hi = i == 1 ? high : 0xBF;
-        if (t < lo || t > hi)
-            return i;
-        c = (c << 6) | (t & 0x3F);
-    }
-    ok = true;
-    return length;
-}
-
-bool DecodeUtf8Into(std::string_view bytes, std::wstring& out)
-{
-    out.clear();
-    out.reserve(bytes.size());
-    bool wellFormed = true;
-    for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < size) {
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            for (std::size_t k = 0; k < 8; ++k)
+                out[o + k] = wchar_t(in[i + k]);
+            i += 8;
+            o += 8;
+        }
+        if (i >= size)
+            break;
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            out[o++] = wchar_t(lead);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
         std::uint32_t c = 0;
-        bool ok = false;
-        pos += DecodeUtf8Sequence(bytes, pos, c, ok);
+        unsigned char low = 0x80; // range of the second byte
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        }
+        std::size_t used = 1;
+        bool ok = length != 0;
+        for (; ok && used < length; ++used) {
+            if (i + used >= size) {
+                ok = false;
+                break;
+            }
+            const unsigned char t = in[i + used];
+            if (t < (used == 1 ? low : 0x80) || t > (used == 1 ? high : 0xBF)) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (t & 0x3F);
+        }
         if (ok) {
-            out.push_back(wchar_t(c));
+            out[o++] = wchar_t(c);
         } else {
-            out.push_back(kReplacementChar);
+            out[o++] = kReplacementChar;
             wellFormed = false;
         }
+        i += used;
     }
-    return wellFormed;
+    return o;
 }
 
 // Windows-1252 bytes 80-9F; the rest of the upper half is Latin-1.
@@ -91,6 +100,14 @@ constexpr char16_t kAnsi80[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+// Windows-1252, one character per byte.
+constexpr std::array<wchar_t, 256> kAnsiTable = [] {
+    std::array<wchar_t, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b)
+        table[b] = b >= 0x80 && b < 0xA0 ? wchar_t(kAnsi80[b - 0x80]) : wchar_t(b);
+    return table;
+}();
 
 // Code page 437, bytes 80-FF.
 constexpr char16_t kOem80[128] = {
@@ -178,16 +195,25 @@ std::wstring DecodeUtf32(std::string_view bytes, bool bigEndian)
 
 } // namespace
 
+std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out)
+{
+    bool wellFormed = true;
+    return DecodeUtf8Chars(bytes, out, wellFormed);
+}
+
 std::wstring DecodeUtf8(std::string_view bytes)
 {
     std::wstring out;
-    DecodeUtf8Into(bytes, out);
+    DecodeUtf8Strict(bytes, out);
     return out;
 }
 
 bool DecodeUtf8Strict(std::string_view bytes, std::wstring& out)
 {
-    return DecodeUtf8Into(bytes, out);
+    out.resize(bytes.size());
+    bool wellFormed = true;
+    out.resize(DecodeUtf8Chars(bytes, out.data(), wellFormed));
+    return wellFormed;
 }
 
 std::string EncodeUtf8(std::wstring_view text)
@@ -217,14 +243,16 @@ std::string EncodeUtf8(std::wstring_view text)
     return out;
 }
 
+void DecodeAnsiInto(std::string_view bytes, wchar_t* out)
+{
+    for (const char b : bytes)
+        *out++ = kAnsiTable[std::uint8_t(b)];
+}
+
 std::wstring DecodeAnsi(std::string_view bytes)
 {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const std::uint8_t b = std::uint8_t(ch);
-        out.push_back(b >= 0x80 && b < 0xA0 ? wchar_t(kAnsi80[b - 0x80]) : wchar_t(b));
-    }
+    std::wstring out(bytes.size(), L'\0');
+    DecodeAnsiInto(bytes, out.data());
     return out;
 }
 

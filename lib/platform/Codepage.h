@@ -12,6 +12,7 @@
 // Encoding a std::wstring: a wchar_t that is no Unicode scalar value (a
 // surrogate or above U+10FFFF) is written as U+FFFD.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ constexpr bool IsTextFileCharacter(std::uint32_t c)
 void ReplaceNonTextCharacters(std::wstring& text);
 
 std::wstring DecodeUtf8(std::string_view bytes);
+// The same into out, which has room for bytes.size() characters; returns how
+// many were written. For readers that decode into a buffer of their own.
+std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out);
 // False when the bytes are not well-formed UTF-8; out then holds the lenient decoding.
 bool DecodeUtf8Strict(std::string_view bytes, std::wstring& out);
 std::string EncodeUtf8(std::wstring_view text);
@@ -53,6 +57,8 @@ std::string EncodeUtf8(std::wstring_view text);
 // Windows-1252. The five bytes the code page leaves undefined (81 8D 8F 90 9D)
 // decode to the C1 controls of the same number, as Windows does, and encode back.
 std::wstring DecodeAnsi(std::string_view bytes);
+// The same into out, one character per byte.
+void DecodeAnsiInto(std::string_view bytes, wchar_t* out);
 // False when a character has no byte in the code page; that character is written as '?'.
 bool EncodeAnsi(std::wstring_view text, std::string& out);
 

@@ -92,14 +92,8 @@ std::wstring Wide(const std::string& path)
     return DecodeFileName(path);
 }
 
-} // namespace
-
-bool StatFile(const std::string& utf8Path, TFileStatus& status)
+void FillStatus(const struct stat& st, TFileStatus& status)
 {
-    status = TFileStatus();
-    struct stat st;
-    if (utf8Path.empty() || ::stat(utf8Path.c_str(), &st) != 0)
-        return false;
     status.exists = true;
     status.isRegular = S_ISREG(st.st_mode);
     status.isDirectory = S_ISDIR(st.st_mode);
@@ -109,6 +103,27 @@ bool StatFile(const std::string& utf8Path, TFileStatus& status)
     status.atime = std::int64_t(st.st_atim.tv_sec);
     status.atimeNsec = st.st_atim.tv_nsec;
     status.mode = std::uint32_t(st.st_mode);
+}
+
+} // namespace
+
+bool StatFile(const std::string& utf8Path, TFileStatus& status)
+{
+    status = TFileStatus();
+    struct stat st;
+    if (utf8Path.empty() || ::stat(utf8Path.c_str(), &st) != 0)
+        return false;
+    FillStatus(st, status);
+    return true;
+}
+
+bool StatOpenFile(int fd, TFileStatus& status)
+{
+    status = TFileStatus();
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    FillStatus(st, status);
     return true;
 }
 

@@ -33,6 +33,8 @@ struct TFileStatus
 // stat() on the path; false (and a cleared status) when it fails.
 bool StatFile(const std::string& utf8Path, TFileStatus& status);
 bool StatFile(std::wstring_view path, TFileStatus& status);
+// fstat() on an open file, filling the same record.
+bool StatOpenFile(int fd, TFileStatus& status);
 
 std::string NativePath(std::wstring_view path); // UTF-8 bytes of the path
 

@@ -17,6 +17,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Collate.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileNames.h"
 #include "song/SongTitles.h"
 
@@ -144,30 +145,6 @@ void TSongLibrary::Sort(TLibraryColumn column, bool descending)
 }
 
 namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class TFd
-{
-public:
-    explicit TFd(int fd) : mFd(fd) {}
-    ~TFd()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return mFd; }
-    void Reset(int fd = -1)
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-        mFd = fd;
-    }
-
-private:
-    int mFd;
-};
 
 // A run of files that follow one another in a folder, read as songs by the
 // scanning thread and, when there is one, a second reading thread. Each file
@@ -360,7 +337,7 @@ public:
     {
         // Opened once: its files are opened relative to it, and the status
         // comes from the open folder.
-        TFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
         if (folderFd.Get() < 0)
             return false;
         struct stat folderStatus;

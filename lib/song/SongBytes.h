@@ -32,12 +32,6 @@ struct TSongBytes
 // four readable bytes (zeros past the end of the file).
 void RecogniseSongEncoding(TSongBytes& bytes, bool utf8Fallback);
 
-// Decodes UTF-8 exactly as DecodeUtf8 does (each ill-formed subpart becomes
-// one U+FFFD) into `out`, which has room for bytes.size() characters.
-// Returns the number of characters written.
-std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out);
-// Windows-1252, one character per byte, as DecodeAnsi.
-void DecodeAnsiInto(std::string_view bytes, wchar_t* out);
 // Turns every control character other than tab and the line breaks into
 // U+FFFD; returns how many there were.
 std::size_t ReplaceStrayControls(wchar_t* text, std::size_t length);

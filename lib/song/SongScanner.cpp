@@ -12,6 +12,7 @@
 
 #include "chords/CXChords.h"
 #include "chords/ChordNames.h"
+#include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
 #include "song/Directives.h"
 #include "song/SongBytes.h"

@@ -1,7 +1,6 @@
 // Loading a song file and decoding its bytes into the text the scanner walks.
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/Codepage.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
 #include "song/SongBytes.h"
@@ -69,35 +69,6 @@ TReadBuffer& ThreadReadBuffer()
     return buffer;
 }
 
-// The status record of an open file, as StatFile fills it for a name.
-TFileStatus StatusOf(const struct stat& st)
-{
-    TFileStatus status;
-    status.exists = true;
-    status.isRegular = S_ISREG(st.st_mode);
-    status.isDirectory = S_ISDIR(st.st_mode);
-    status.size = std::uint64_t(st.st_size);
-    status.mtime = std::int64_t(st.st_mtim.tv_sec);
-    status.mtimeNsec = st.st_mtim.tv_nsec;
-    status.atime = std::int64_t(st.st_atim.tv_sec);
-    status.atimeNsec = st.st_atim.tv_nsec;
-    status.mode = std::uint32_t(st.st_mode);
-    return status;
-}
-
-// Closes the file when it goes out of scope.
-class TFileCloser
-{
-public:
-    explicit TFileCloser(int fd) : mFd(fd) {}
-    ~TFileCloser() { ::close(mFd); }
-    TFileCloser(const TFileCloser&) = delete;
-    TFileCloser& operator=(const TFileCloser&) = delete;
-
-private:
-    int mFd;
-};
-
 // Opens the file for reading. O_NONBLOCK: a file replaced by a pipe since
 // it was listed or stat'ed must not hang the reader.
 int OpenForReading(const std::string& nativePath)
@@ -134,18 +105,6 @@ void ReadOpenFile(int fd, std::uint64_t size, TSongBytes& bytes)
 bool Readable(const TFileStatus& status)
 {
     return status.size != 0 && status.isRegular && status.size <= kMaxSongFileSize;
-}
-
-// Windows-1252 as the platform decodes it, one entry per byte.
-const std::array<wchar_t, 256>& AnsiTable()
-{
-    static const std::array<wchar_t, 256> table = [] {
-        std::array<wchar_t, 256> result{};
-        for (int b = 0; b < 256; ++b)
-            result[static_cast<std::size_t>(b)] = DecodeAnsi(std::string(1, static_cast<char>(b)))[0];
-        return result;
-    }();
-    return table;
 }
 
 // The decoded text in a new array with room for a line break and the NULs
@@ -253,83 +212,6 @@ void RecogniseSongEncoding(TSongBytes& bytes, bool utf8Fallback)
     // one-byte file has zeros after it.
 }
 
-std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out)
-{
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    std::size_t i = 0;
-    std::size_t o = 0;
-    while (i < size) {
-        // Most song text is ASCII: eight bytes at a time while it lasts.
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, in + i, 8);
-            if (word & 0x8080808080808080u)
-                break;
-            for (std::size_t k = 0; k < 8; ++k)
-                out[o + k] = static_cast<wchar_t>(in[i + k]);
-            i += 8;
-            o += 8;
-        }
-        if (i >= size)
-            break;
-        const unsigned char lead = in[i];
-        if (lead < 0x80) {
-            out[o++] = static_cast<wchar_t>(lead);
-            ++i;
-            continue;
-        }
-        // One sequence; an ill-formed one ends before the first byte that
-        // cannot continue it (its maximal subpart) and gives one U+FFFD.
-        std::size_t length = 0;
-        std::uint32_t c = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            if (lead == 0xE0)
-                low = 0xA0; // no overlong forms
-            else if (lead == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F; // nothing above U+10FFFF
-        }
-        std::size_t used = 1;
-        bool ok = length != 0;
-        for (; ok && used < length; ++used) {
-            if (i + used >= size) {
-                ok = false;
-                break;
-            }
-            const unsigned char t = in[i + used];
-            if (t < (used == 1 ? low : 0x80) || t > (used == 1 ? high : 0xBF)) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (t & 0x3F);
-        }
-        out[o++] = ok ? static_cast<wchar_t>(c) : kReplacementChar;
-        i += used;
-    }
-    return o;
-}
-
-void DecodeAnsiInto(std::string_view bytes, wchar_t* out)
-{
-    const std::array<wchar_t, 256>& table = AnsiTable();
-    for (const char b : bytes)
-        *out++ = table[static_cast<unsigned char>(b)];
-}
-
 std::size_t ReplaceStrayControls(wchar_t* text, std::size_t length)
 {
     std::size_t replaced = 0;
@@ -367,18 +249,16 @@ bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, const TListe
         if (listed) {
             // One lookup of the name instead of two; the open file tells
             // whether it is still a regular file.
-            const int fd = listed->folder >= 0 && listed->name
-                               ? OpenForReadingAt(listed->folder, listed->name)
-                               : OpenForReading(NativePath(name));
-            if (fd >= 0) {
-                const TFileCloser closer(fd);
-                struct stat st;
-                if (::fstat(fd, &st) != 0)
+            const TFileDescriptor fd(listed->folder >= 0 && listed->name
+                                         ? OpenForReadingAt(listed->folder, listed->name)
+                                         : OpenForReading(NativePath(name)));
+            if (fd.IsOpen()) {
+                if (!StatOpenFile(fd.Get(), mFileStatus))
                     return false;
-                mPath.Status() = mFileStatus = StatusOf(st);
+                mPath.Status() = mFileStatus;
                 if (!Readable(mFileStatus))
                     return false;
-                ReadOpenFile(fd, mFileStatus.size, bytes);
+                ReadOpenFile(fd.Get(), mFileStatus.size, bytes);
                 RecogniseSongEncoding(bytes, utf8Fallback);
                 return true;
             }
@@ -393,14 +273,11 @@ bool TSongFile::ReadFileBytes(bool utf8Fallback, TSongBytes& bytes, const TListe
         mFileStatus = status;
         if (!Readable(status) || listed)
             return false;
-        const int fd = OpenForReading(native);
-        if (fd < 0)
+        const TFileDescriptor fd(OpenForReading(native));
+        TFileStatus opened;
+        if (!fd.IsOpen() || !StatOpenFile(fd.Get(), opened) || !opened.isRegular)
             return false;
-        const TFileCloser closer(fd);
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-            return false;
-        ReadOpenFile(fd, status.size, bytes);
+        ReadOpenFile(fd.Get(), status.size, bytes);
     } catch (...) {
         return false;
     }

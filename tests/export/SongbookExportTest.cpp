@@ -104,4 +104,18 @@ TEST_F(SongbookExport, AFailureLeavesTheOldFileAndNoStrayFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
+TEST_F(SongbookExport, NeverWritesOverOneOfItsSongs)
+{
+    // Saving the export under a song's own name would replace the song.
+    const fs::path song = mDir / "song.cho";
+    fs::copy_file(fs::path(CX_SOURCE_DIR) / "examples/songs/amazing-grace.cho", song);
+    const std::string before = Read(song);
+    mSongs.emplace_back(TPath(DecodeUtf8(song.string())), mPrefs);
+    std::string error;
+    EXPECT_FALSE(Export(song, error));
+    EXPECT_NE(error.find("one of the songs"), std::string::npos) << error;
+    EXPECT_EQ(Read(song), before);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"song.cho"});
+}
+
 } // namespace

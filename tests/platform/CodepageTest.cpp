@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <random>
 #include <string>
+#include <vector>
+
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -69,6 +73,44 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Decode,
                                                        {R, L'a'}},
                                            TDecodeCase{"FF FE", "\xFF\xFE", {R, R}},
                                            TDecodeCase{"largest", "\xF4\x8F\xBF\xBF", L"\x10FFFF"}));
+
+// The decoder takes ASCII eight bytes at a time; at every place where that
+// stops and starts again it must decode as ICU does, which also gives one
+// U+FFFD per maximal ill-formed subsequence.
+TEST(Codepage, Utf8AgreesWithIcuWhereverTheAsciiRunsStop)
+{
+    std::vector<std::string> inputs = {
+        "plain ASCII text of more than eight bytes",
+        "12345678\xc3\xa9"
+        "12345678\xe2",
+        "\xe2\x82"
+        "a\xf0\x9f\x98"
+        "b\xc3",
+    };
+    std::mt19937 random(7);
+    const unsigned char pool[] = {'a',  ' ',  '[',  0x80, 0x9f, 0xa0, 0xbf, 0xc2, 0xc3, 0xdf,
+                                  0xe0, 0xe2, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff, 0x8f, 0x90};
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes(random() % 24, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(pool[random() % sizeof pool]);
+        inputs.push_back(bytes);
+    }
+    for (const std::string& bytes : inputs) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        std::u16string units(bytes.size() + 1, u'\0');
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(units.data(), int32_t(units.size()), &length, bytes.data(),
+                             int32_t(bytes.size()), 0xFFFD, nullptr, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        units.resize(std::size_t(length));
+        ASSERT_EQ(DecodeUtf8(bytes), FromUtf16(units));
+        std::wstring chars(bytes.size(), L'\0');
+        chars.resize(DecodeUtf8Into(bytes, chars.data()));
+        ASSERT_EQ(chars, FromUtf16(units));
+    }
+}
 
 TEST(Codepage, EncodeUtf8ReplacesWhatIsNoCharacter)
 {

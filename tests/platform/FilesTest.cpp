@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -129,6 +131,18 @@ TEST_F(Files, StatFile)
     EXPECT_EQ(status.mtime, 1234567890);
     EXPECT_EQ(status.mtimeNsec, 42);
     EXPECT_EQ(status.atime, 1100000000);
+
+    // An open file gives the same record as its name.
+    TFileStatus opened;
+    const int fd = ::open((m_dir / "f").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(StatOpenFile(fd, opened));
+    ::close(fd);
+    EXPECT_EQ(
+        std::tie(opened.exists, opened.isRegular, opened.size, opened.mtime, opened.mtimeNsec, opened.mode),
+        std::tie(status.exists, status.isRegular, status.size, status.mtime, status.mtimeNsec, status.mode));
+    EXPECT_FALSE(StatOpenFile(-1, opened));
+    EXPECT_FALSE(opened.exists);
 
     ASSERT_TRUE(StatFile(m_dir.wstring(), status));
     EXPECT_TRUE(status.isDirectory);

@@ -362,12 +362,12 @@ TEST_F(RegistryFile, CrashBeforeTheReplaceLeavesThePreviousFile)
     ASSERT_EQ(WEXITSTATUS(status), 42); // the child died with its new file written but not in place
 
     EXPECT_EQ(FileState(states), 0);
-    EXPECT_EQ(FilesStartingWith("settings.reg.tmp-").size(), 1u);
+    EXPECT_EQ(FilesStartingWith("settings.reg.cx-").size(), 1u);
 
     // The next save clears what the dead writer left behind.
     ASSERT_TRUE(states[1].Save(m_file));
     EXPECT_EQ(FileState(states), 1);
-    EXPECT_TRUE(FilesStartingWith("settings.reg.tmp-").empty());
+    EXPECT_TRUE(FilesStartingWith("settings.reg.cx-").empty());
 }
 
 TEST_F(RegistryFile, KilledWriterNeverLeavesAHalfFile)
@@ -418,7 +418,7 @@ TEST_F(RegistryFile, TwoProcessesSavingAtOnceLeaveOneCompleteState)
     EXPECT_EQ(bad, 0) << "of " << loads << " loads";
     const int final = FileState(states);
     EXPECT_TRUE(final == 1 || final == 2) << final;
-    EXPECT_TRUE(FilesStartingWith("settings.reg.tmp-").empty());
+    EXPECT_TRUE(FilesStartingWith("settings.reg.cx-").empty());
 }
 
 TEST_F(RegistryFile, UpdatesFromTwoProcessesAreNotLost)

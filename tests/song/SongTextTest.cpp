@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -144,52 +143,6 @@ TEST(SongText, LeadingMarkIsNotPartOfTheText)
         EXPECT_EQ(visitor.Transcript(), "");
         EXPECT_EQ(empty.CurrentKeyIndex(), -1);
     }
-}
-
-TEST(SongText, DecodesBytesLikeThePlatformDecoders)
-{
-    // Ill-formed UTF-8: overlong forms, surrogates, code points past
-    // U+10FFFF, stray continuation bytes, sequences cut short by ASCII or by
-    // the end.
-    std::vector<std::string> inputs = {
-        "",
-        "plain ASCII text of more than eight bytes",
-        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
-        "\xc0\x80\xc1\xbf\xe0\x80\x80\xe0\x9f\xbf\xf0\x80\x80\x80\xf0\x8f\xbf\xbf",
-        "\xed\xa0\x80\xed\xbf\xbf\xed\x9f\xbf",
-        "\xf4\x90\x80\x80\xf4\x8f\xbf\xbf\xf5\x80\x80\x80\xff\xfe",
-        "\x80\xbf\x80"
-        "abc\xbf",
-        "\xe2\x82"
-        "a\xf0\x9f\x98"
-        "b\xc3",
-        "\xe2\x82",
-        "12345678\xc3\xa9"
-        "12345678\xe2",
-    };
-    // And bytes drawn at random, mostly from the interesting ranges.
-    std::mt19937 random(7);
-    const unsigned char pool[] = {'a',  ' ',  '[',  0x80, 0x9f, 0xa0, 0xbf, 0xc2, 0xc3, 0xdf,
-                                  0xe0, 0xe2, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff, 0x8f, 0x90};
-    for (int i = 0; i < 2000; ++i) {
-        std::string bytes(random() % 24, '\0');
-        for (char& b : bytes)
-            b = static_cast<char>(pool[random() % sizeof pool]);
-        inputs.push_back(bytes);
-    }
-    for (const std::string& bytes : inputs) {
-        SCOPED_TRACE(testing::PrintToString(bytes));
-        std::wstring decoded(bytes.size(), L'\0');
-        decoded.resize(DecodeUtf8Into(bytes, decoded.data()));
-        ASSERT_EQ(decoded, DecodeUtf8(bytes));
-    }
-
-    std::string all(256, '\0');
-    for (int b = 0; b < 256; ++b)
-        all[static_cast<std::size_t>(b)] = static_cast<char>(b);
-    std::wstring ansi(all.size(), L'\0');
-    DecodeAnsiInto(all, ansi.data());
-    EXPECT_EQ(ansi, DecodeAnsi(all));
 }
 
 TEST(SongText, ReadsAgainOnlyWhenTheModificationTimeChanges)
