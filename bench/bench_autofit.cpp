@@ -15,7 +15,7 @@
 #include "fullscreen/AutoFit.h"
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 #include "song/SongFile.h"
 
 namespace fs = std::filesystem;

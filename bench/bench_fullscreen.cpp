@@ -22,7 +22,7 @@
 #include "fullscreen/SlideShow.h"
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 #include "song/SongFile.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 #include "cli/ExportFormats.h"
-#include "render/PrintSongbook.h"
+#include "render/qt/PrintSongbook.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "fullscreen/SlideShow.h"
 #include "platform/Codepage.h"
 #include "render/MeasureCacheSurface.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 #include "song/SongChecker.h"
 
 namespace {

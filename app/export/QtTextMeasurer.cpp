@@ -1,4 +1,4 @@
-#include "export/QtTextMeasurer.h"
+#include "export/qt/QtTextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "render/qt/QtFont.h"
+
 namespace {
 
 // Characters below this get a flat table; the rest a map.
@@ -19,15 +21,7 @@ constexpr wchar_t kTableChars = 0x800;
 
 QFont MakeFont(const LOGFONTW& record)
 {
-    QFont font;
-    const std::wstring face = FaceName(record);
-    if (!face.empty())
-        font.setFamily(QString::fromStdWString(face));
-    font.setWeight(record.lfWeight > 0 ? QFont::Weight(std::clamp(int(record.lfWeight), 1, 1000))
-                                       : QFont::Normal);
-    font.setItalic(record.lfItalic != 0);
-    font.setUnderline(record.lfUnderline != 0);
-    font.setStrikeOut(record.lfStrikeOut != 0);
+    QFont font = QFontOfRecord(record);
     font.setKerning(false);
     // Unhinted outline advances: hinting rounds each glyph to whole pixels,
     // which word processors laying out for paper do not, and over a line the

@@ -6,7 +6,7 @@
 #include "export/StyleSheet.h"
 #include "export/Utf8Text.h"
 #include "platform/Version.h"
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 
 namespace {
 

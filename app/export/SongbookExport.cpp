@@ -28,8 +28,13 @@ bool WriteWith(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, 
         error = "cannot write " + target + ": " + ErrorText(writer.FileError());
         return false;
     }
-    for (const TSongFile& song : songs)
-        writer.AddSong(song);
+    for (const TSongFile& song : songs) {
+        // Every entry follows the "Auto Space" of the moment, whatever it
+        // was when the entry was added (the ChordPro writer turns it off).
+        TSongFile entry(song);
+        entry.SetAutoSpace(prefs.autoSpace);
+        writer.AddSong(entry);
+    }
     writer.tableOfContentsOnly = options.tableOfContentsOnly;
     if constexpr (std::is_same_v<Writer, TSongPlaintexter>) {
         if (options.plainTextContents)

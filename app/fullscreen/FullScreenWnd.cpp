@@ -16,7 +16,7 @@
 #include "fullscreen/ScreenSaverInhibitor.h"
 #include "fullscreen/SongSlides.h"
 #include "fullscreen/StageWnd.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 
 namespace {
 

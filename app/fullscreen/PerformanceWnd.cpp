@@ -12,7 +12,7 @@
 
 #include "fullscreen/AutoFit.h"
 #include "fullscreen/SlideShow.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "prefs/CXPrefs.h"
 #include "render/DrawingSurface.h"
 #include "render/PrintInfo.h"
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 #include "song/SongOutput.h"
 
 class TSongPrinter : public TSongOutput

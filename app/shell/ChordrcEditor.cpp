@@ -18,7 +18,7 @@
 #include "chords/CXChords.h"
 #include "prefs/CXPrefs.h"
 #include "render/GridPainter.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 #include "shell/StringTable.h"
 
 using Cantabrix::kFretAbsent;

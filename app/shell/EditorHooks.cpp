@@ -7,7 +7,7 @@
 #include <QPrinter>
 
 #include "editor/SongEditor.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 #include "shell/CX02Dlg.h"
 #include "shell/PageSetup.h"
 #include "shell/PrintPreview.h"

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "render/qt/QtFont.h"
 #include "shell/StringTable.h"
 
 namespace {
@@ -69,33 +70,17 @@ void AdjustFontSizes(TFontSet& set)
 
 QFont FontFromLogFont(const LOGFONTW& record)
 {
-    QFont font;
-    const std::wstring face = FaceName(record);
-    if (!face.empty())
-        font.setFamily(QString::fromStdWString(face));
+    QFont font = QFontOfRecord(record);
     // The settings hold tenths of a point; a record that holds nothing
     // sensible still opens at a readable size.
     const int tenths = std::abs(record.lfHeight);
     font.setPointSizeF(tenths > 0 ? tenths / 10.0 : 12.0);
-    font.setWeight(record.lfWeight > 0 ? QFont::Weight(std::clamp(int(record.lfWeight), 1, 1000))
-                                       : QFont::Normal);
-    font.setItalic(record.lfItalic != 0);
-    font.setUnderline(record.lfUnderline != 0);
-    font.setStrikeOut(record.lfStrikeOut != 0);
     return font;
 }
 
 void StoreFontInLogFont(const QFont& font, LOGFONTW& record)
 {
-    SetFaceName(record, font.family().toStdWString());
-    double points = font.pointSizeF();
-    if (points <= 0) // a font given in pixels
-        points = font.pixelSize() * 72.0 / 96.0;
-    record.lfHeight = std::int32_t(std::lround(points * 10.0));
-    record.lfWeight = std::int32_t(font.weight());
-    record.lfItalic = font.italic() ? 1 : 0;
-    record.lfUnderline = font.underline() ? 1 : 0;
-    record.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    StoreQFontInRecord(font, record);
 }
 
 bool TQtFontsDialogPrompts::PickFont(QWidget* parent, const QString& title, QFont& font)

@@ -18,8 +18,8 @@
 
 #include "prefs/CXPrefs.h"
 #include "prefs/Singleton.h"
-#include "render/core/FooterParser.h"
-#include "render/core/FormatCodes.h"
+#include "render/FooterParser.h"
+#include "render/FormatCodes.h"
 #include "song/SongFile.h"
 
 namespace {

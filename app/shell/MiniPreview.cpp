@@ -10,7 +10,8 @@
 #include <QWheelEvent>
 
 #include "render/MeasureCacheSurface.h"
-#include "render/QtSurface.h"
+#include "render/SongbookPainter.h"
+#include "render/qt/QtSurface.h"
 #include "render/SongPrinter.h"
 #include "shell/CX02Ids.h"
 
@@ -74,26 +75,22 @@ void PaintMiniPreview(QPainter& painter, const QRect& rect, const QPalette& pale
         painter.scale(scale, scale);
         TQtSurface surface(painter);
         TScreenSurface screen(surface, screenSize, dpi);
-        TSongPrinter renderer(prefs);
-        renderer.songsPerPage = TSongPrinter::kLayoutTwoCells;
-        renderer.marginTop = kMarginInches;
-        renderer.marginBottom = kMarginInches;
-        renderer.marginLeft = kMarginInches;
-        renderer.marginRight = kMarginInches;
-        renderer.printTableOfContents = false;
-        renderer.tableOfContentsOnly = false;
-        renderer.songCounter = -1;
-        renderer.SetNoFooter(true);
-        TSongFile entry(*song);
-        entry.SetAutoSpace(prefs.autoSpace);
-        renderer.AddSong(entry);
-        TPrintInfo info;
-        info.preview = true;
-        info.requestedPage = 1;
-        if (renderer.BeginDocument(&screen, &info) != 0) {
-            renderer.RenderPages(&screen, &info);
-            renderer.EndDocument(&screen, &info);
-        }
+        TPaintPages pages;
+        pages.preview = true;
+        pages.previewPage = 1;
+        pages.countPages = false;
+        pages.setUp = [](TSongPrinter& renderer) {
+            renderer.songsPerPage = TSongPrinter::kLayoutTwoCells;
+            renderer.marginTop = kMarginInches;
+            renderer.marginBottom = kMarginInches;
+            renderer.marginLeft = kMarginInches;
+            renderer.marginRight = kMarginInches;
+            renderer.printTableOfContents = false;
+            renderer.tableOfContentsOnly = false;
+            renderer.songCounter = -1;
+            renderer.SetNoFooter(true);
+        };
+        PaintSongbook({*song}, prefs, screen, {}, pages);
     }
     painter.restore();
 }

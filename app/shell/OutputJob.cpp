@@ -12,7 +12,7 @@
 #include "export/SongbookExport.h"
 #include "prefs/Singleton.h"
 #include "platform/Files.h"
-#include "render/PrintSongbook.h"
+#include "render/qt/PrintSongbook.h"
 #include "shell/LayoutProfile.h"
 #include "shell/PageSetup.h"
 #include "shell/ShellPrompts.h"
@@ -175,10 +175,6 @@ TOutputStart TOutputJobRunner::Start(TOutputRequest request)
     } else if (!AskForFile(request)) {
         return TOutputStart::Cancelled;
     }
-    // Every entry follows the "Auto Space" of the moment, whatever it was
-    // when the entry was added.
-    for (TSongFile& song : request.songs)
-        song.SetAutoSpace(request.prefs.autoSpace);
     job->request = std::move(request);
 
     // Counted before the thread exists, so that a window closing right after

@@ -7,7 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "render/PrintSongbook.h"
+#include "render/qt/PrintSongbook.h"
 
 namespace {
 

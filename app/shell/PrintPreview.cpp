@@ -13,9 +13,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "render/MeasureCacheSurface.h"
-#include "render/QtSurface.h"
-#include "render/SongPrinter.h"
+#include "render/SongbookPainter.h"
+#include "render/qt/PrintSongbook.h"
+#include "render/qt/QtSurface.h"
 #include "shell/CX02Ids.h"
 #include "shell/PageSetup.h"
 
@@ -40,27 +40,10 @@ int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& 
 int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
                       TDrawingSurface& surface)
 {
-    // The counting pass and every page measure the same lines again.
-    TMeasureCacheSurface measured(surface);
-    TSongPrinter renderer(prefs);
-    for (const TSongFile& song : songs) {
-        TSongFile entry(song);
-        entry.SetAutoSpace(prefs.autoSpace);
-        renderer.AddSong(entry);
-    }
-    TPrintInfo info;
-    if (renderer.BeginDocument(&measured, &info) == 0)
-        return 0;
-    const int pages = renderer.CountPages(&measured, &info);
-    // Each page is laid out from the start of the songbook and only the
-    // requested one is drawn, exactly as the printer would get it.
-    info.preview = true;
-    for (int page = 1; page <= pages; ++page) {
-        info.requestedPage = std::uint32_t(page);
-        renderer.RenderPages(&measured, &info);
-    }
-    renderer.EndDocument(&measured, &info);
-    return pages;
+    TPaintPages pages;
+    pages.preview = true;
+    const TPrintResult result = PaintSongbook(songs, prefs, surface, {}, pages);
+    return result.ok ? result.totalPages : 0;
 }
 
 CPrintPreview::CPrintPreview(QWidget* mainWindow, TSource source)

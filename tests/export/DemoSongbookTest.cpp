@@ -17,7 +17,7 @@
 #include "chords/ChordMap.h"
 #include "export/ChordProOutput.h"
 #include "export/FreeTypeTextMeasurer.h"
-#include "export/QtTextMeasurer.h"
+#include "export/qt/QtTextMeasurer.h"
 #include "export/RTFOutput.h"
 #include "export/SongHTMLer.h"
 #include "platform/Codepage.h"

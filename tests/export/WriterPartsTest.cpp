@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 
 #include "export/ChordProOutput.h"
-#include "export/QtTextMeasurer.h"
+#include "export/qt/QtTextMeasurer.h"
 #include "export/RTFOutput.h"
 #include "export/SongHTMLer.h"
 #include "export/Utf8Text.h"

@@ -13,7 +13,7 @@
 #include "fullscreen/AutoFit.h"
 #include "fullscreen/SlideShow.h"
 #include "render/MeasureCacheSurface.h"
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 
 using namespace SlideTest;
 

@@ -16,7 +16,7 @@
 
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 #include "song/SongFile.h"
 
 namespace {

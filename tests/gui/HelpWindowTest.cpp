@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 #include "shell/HelpWindow.h"
 
 namespace {

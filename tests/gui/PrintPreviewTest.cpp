@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include "prefs/CXPrefs.h"
-#include "render/PrintSongbook.h"
-#include "render/QtSurface.h"
+#include "render/qt/PrintSongbook.h"
+#include "render/qt/QtSurface.h"
 #include "shell/PageSetup.h"
 #include "shell/PrintPreview.h"
 

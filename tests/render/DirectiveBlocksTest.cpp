@@ -9,7 +9,7 @@
 
 #include "PageFlowSupport.h"
 #include "render/PrintInfo.h"
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 
 using namespace PageTest;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 #include "tests/render/RenderTestSupport.h"
 
 using namespace RenderTest;

@@ -26,7 +26,7 @@
 #include "prefs/CXPrefs.h"
 #include "render/PdfFinish.h"
 #include "render/PdfSyntax.h"
-#include "render/PrintSongbook.h"
+#include "render/qt/PrintSongbook.h"
 #include "song/SongTitles.h"
 #include "song/Songbook.h"
 

@@ -19,7 +19,7 @@
 
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
-#include "render/PrintSongbook.h"
+#include "render/qt/PrintSongbook.h"
 #include "song/SongTitles.h"
 #include "song/Songbook.h"
 

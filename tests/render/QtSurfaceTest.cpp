@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 #include "tests/render/RenderTestSupport.h"
 
 using namespace RenderTest;

@@ -1,4 +1,4 @@
-#include "render/PrintSongbook.h"
+#include "render/qt/PrintSongbook.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -19,10 +19,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
 #include "platform/Version.h"
-#include "render/MeasureCacheSurface.h"
 #include "render/PdfFinish.h"
-#include "render/QtSurface.h"
-#include "render/SongPrinter.h"
+#include "render/qt/QtSurface.h"
 #include "song/SongTitles.h"
 
 namespace {
@@ -158,48 +156,22 @@ std::wstring DocumentTitle(const std::vector<TSongFile>& songs, const TPrintRequ
 } // namespace
 
 TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
-                           QPaintDevice& device, const TPrintRequest& request)
+                           QPaintDevice& device, const TPrintRequest& request, const TPaintPages& pages)
 {
-    TPrintResult result;
-    if (request.toPage < request.fromPage) {
-        result.error = "the page range is empty";
+    // An empty range starts no print job.
+    if (!RequestError(request).empty()) {
+        TPrintResult result;
+        result.error = RequestError(request);
         return result;
     }
     TQtSurface surface(device);
     if (!surface.IsActive()) {
+        TPrintResult result;
         result.deviceFailed = true;
         result.error = "cannot draw on the output device";
         return result;
     }
-    // The counting pass and the printed pages measure the same lines.
-    TMeasureCacheSurface measured(surface);
-    TSongPrinter printer(prefs);
-    for (const TSongFile& song : songs)
-        printer.AddSong(song);
-    if (request.tableOfContents)
-        printer.printTableOfContents = true;
-    printer.tableOfContentsOnly = request.tableOfContentsOnly;
-
-    TPrintInfo info;
-    info.fromPage = request.fromPage;
-    info.toPage = request.toPage;
-    if (printer.BeginDocument(&measured, &info) == 0) {
-        result.error = "cannot begin the document";
-        return result;
-    }
-    result.totalPages = printer.CountPages(&measured, &info);
-    for (const auto& entry : printer.Songs())
-        result.startPages.push_back(entry->startPage);
-    if (request.fromPage > std::uint32_t(result.totalPages)) {
-        printer.EndDocument(&measured, &info);
-        result.error = "the songbook has only " + std::to_string(result.totalPages) +
-                       (result.totalPages == 1 ? " page" : " pages");
-        return result;
-    }
-    printer.RenderPages(&measured, &info);
-    printer.EndDocument(&measured, &info);
-    result.ok = true;
-    return result;
+    return PaintSongbook(songs, prefs, surface, request, pages);
 }
 
 TPdfLabels SongbookPdfLabels(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
@@ -279,10 +251,9 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
                       const std::string& utf8Path, QPageSize::PageSizeId paper, const TPrintRequest& request)
 {
     TPrintResult result;
-    if (request.toPage < request.fromPage) {
-        result.error = "the page range is empty";
+    result.error = RequestError(request);
+    if (!result.error.empty())
         return result;
-    }
     // The file is written beside its place and takes it only when complete,
     // so a failed export leaves an existing file as it was.
     TAtomicFile file;

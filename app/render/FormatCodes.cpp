@@ -1,4 +1,4 @@
-#include "render/core/FormatCodes.h"
+#include "render/FormatCodes.h"
 
 #include <iterator>
 

@@ -1,9 +1,7 @@
 #pragma once
 
-// Printing a songbook without the main window: the songs are laid out by a
-// TSongPrinter on any Qt paint device, a PDF file or a printer the caller
-// has set up, through the same four steps a print job runs (BeginDocument,
-// CountPages, RenderPages, EndDocument).
+// Printing a songbook on a Qt paint device: a PDF file or a printer the
+// caller has set up, through the one paint routine every output shares.
 
 #include <cstdint>
 #include <string>
@@ -15,43 +13,17 @@
 
 #include "prefs/CXPrefs.h"
 #include "render/PdfFinish.h"
+#include "render/SongbookPainter.h"
 #include "song/SongFile.h"
 
 class QPaintDevice;
 
-struct TPrintRequest
-{
-    // Pages to print; 0 and 0 print every page.
-    std::uint32_t fromPage = 0;
-    std::uint32_t toPage = 0;
-    // The table of contents before the songs, also when "Print Table of
-    // Contents" is off.
-    bool tableOfContents = false;
-    // Only the table of contents (with the page numbers the songs would get).
-    bool tableOfContentsOnly = false;
-    // The title a PDF file carries in its document information (the
-    // songbook's name); empty: the first song's title.
-    std::wstring documentTitle;
-};
-
-struct TPrintResult
-{
-    bool ok = false;
-    // The device could not be drawn on (e.g. an unwritable PDF file).
-    bool deviceFailed = false;
-    // Pages of the whole songbook, as the counting pass found them.
-    int totalPages = 0;
-    // The sheet on which each song begins (0: not laid out), in song order.
-    std::vector<int> startPages;
-    // One line when ok is false.
-    std::string error;
-};
-
 // Lays out and draws the songs (copied; each keeps its own transposition
 // and print flags) with the settings on the device, which must not have an
-// active painter.
+// active painter. A preview's pages are each drawn on a page of their own.
 TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
-                           QPaintDevice& device, const TPrintRequest& request = {});
+                           QPaintDevice& device, const TPrintRequest& request = {},
+                           const TPaintPages& pages = {});
 
 // "DevMode Orientation" when the user chose one (1 portrait, 2 landscape);
 // otherwise landscape for two discrete cells per page and portrait for every

@@ -1,4 +1,4 @@
-#include "render/QtSurface.h"
+#include "render/qt/QtSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +12,15 @@
 #include <QPen>
 #include <QPrinter>
 
+#include "render/qt/QtFont.h"
+
 class TQtFont : public TSurfaceFont
 {
 public:
-    TQtFont(const LOGFONTW& logFont, QPaintDevice* device) : TSurfaceFont(logFont)
+    TQtFont(const LOGFONTW& logFont, QPaintDevice* device) : TSurfaceFont(logFont), font(QFontOfRecord(logFont))
     {
-        const std::wstring face = FaceName(logFont);
-        if (!face.empty())
-            font.setFamily(QString::fromStdWString(face));
         font.setStyleStrategy(QFont::PreferOutline);
         font.setHintingPreference(QFont::PreferNoHinting);
-        if (logFont.lfWeight > 0)
-            font.setWeight(QFont::Weight(std::clamp(int(logFont.lfWeight), 1, 1000)));
-        else
-            font.setWeight(QFont::Normal);
-        font.setItalic(logFont.lfItalic != 0);
-        font.setUnderline(logFont.lfUnderline != 0);
-        font.setStrikeOut(logFont.lfStrikeOut != 0);
         font.setPixelSize(PixelSize(logFont.lfHeight, device));
         deviceMetrics = QFontMetrics(font, device);
         metrics.ascent = deviceMetrics.ascent();

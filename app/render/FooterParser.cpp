@@ -1,4 +1,4 @@
-#include "render/core/FooterParser.h"
+#include "render/FooterParser.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 
 #include "chords/ChordNames.h"
 #include "prefs/CXPrefs.h"
-#include "render/core/FormatCodes.h"
+#include "render/FormatCodes.h"
 #include "song/SongFile.h"
 
 namespace {
