@@ -9,7 +9,7 @@ std::string RequestError(const TPrintRequest& request)
 }
 
 TPrintResult PaintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, TDrawingSurface& surface,
-                           const TPrintRequest& request, const TPaintPages& pages)
+                           const TPrintRequest& request, const TPaintOptions& pages)
 {
     TPrintResult result;
     result.error = RequestError(request);

@@ -46,7 +46,7 @@ struct TPrintResult
 };
 
 // How the pages reach the surface.
-struct TPaintPages
+struct TPaintOptions
 {
     // Preview: every page is laid out from the start of the songbook and only
     // the page asked for is drawn, exactly as the printer would get it; each
@@ -71,4 +71,4 @@ std::string RequestError(const TPrintRequest& request);
 // and print flags; every one follows the "Auto Space" of the settings) on
 // the surface, which must be ready for drawing.
 TPrintResult PaintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, TDrawingSurface& surface,
-                           const TPrintRequest& request = {}, const TPaintPages& pages = {});
+                           const TPrintRequest& request = {}, const TPaintOptions& pages = {});

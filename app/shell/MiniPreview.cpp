@@ -75,7 +75,7 @@ void PaintMiniPreview(QPainter& painter, const QRect& rect, const QPalette& pale
         painter.scale(scale, scale);
         TQtSurface surface(painter);
         TScreenSurface screen(surface, screenSize, dpi);
-        TPaintPages pages;
+        TPaintOptions pages;
         pages.preview = true;
         pages.previewPage = 1;
         pages.countPages = false;

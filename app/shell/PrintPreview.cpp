@@ -40,7 +40,7 @@ int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& 
 int PaintPreviewPages(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
                       TDrawingSurface& surface)
 {
-    TPaintPages pages;
+    TPaintOptions pages;
     pages.preview = true;
     const TPrintResult result = PaintSongbook(songs, prefs, surface, {}, pages);
     return result.ok ? result.totalPages : 0;

@@ -156,7 +156,7 @@ std::wstring DocumentTitle(const std::vector<TSongFile>& songs, const TPrintRequ
 } // namespace
 
 TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
-                           QPaintDevice& device, const TPrintRequest& request, const TPaintPages& pages)
+                           QPaintDevice& device, const TPrintRequest& request, const TPaintOptions& pages)
 {
     // An empty range starts no print job.
     if (!RequestError(request).empty()) {

@@ -23,7 +23,7 @@ class QPaintDevice;
 // active painter. A preview's pages are each drawn on a page of their own.
 TPrintResult PrintSongbook(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
                            QPaintDevice& device, const TPrintRequest& request = {},
-                           const TPaintPages& pages = {});
+                           const TPaintOptions& pages = {});
 
 // "DevMode Orientation" when the user chose one (1 portrait, 2 landscape);
 // otherwise landscape for two discrete cells per page and portrait for every
