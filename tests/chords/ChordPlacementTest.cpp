@@ -96,8 +96,9 @@ TEST(ChordPlacement, PrintedChordsCapoAndSoundingKey)
         const TChordPlacement placement = PlaceChords(input);
         EXPECT_EQ(Moved(c.chords, placement.chordShift), c.printed);
         EXPECT_EQ(placement.capo, c.shownCapo);
-        if (c.key)
+        if (c.key) {
             EXPECT_EQ(EncodeUtf8(TransposeChordName(c.key, placement.soundingShift)), c.sounding);
+        }
         EXPECT_EQ(placement.shapesCapo, c.shapesCapo);
     }
 }
