@@ -99,9 +99,9 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     auto* fonts = Named(new QPushButton(tr("Set &Fonts..."), this), 1129);
     auto* allColors = Named(new QPushButton(tr("Set All Fonts' Color"), this), 1108);
     auto* background = Named(new QPushButton(tr("Set &Background Color"), this), 1103);
-    m_stageBox = Named(new QCheckBox(tr("St&age view for the musicians on monitor:"), this), 1301);
+    m_stageBox = Named(new QCheckBox(tr("Sta&ge view for the musicians on monitor:"), this), 1301);
     m_stageMonitorBox = Named(new QComboBox(this), 1302);
-    m_audienceChordsBox = Named(new QCheckBox(tr("C&hords on the audience screen"), this), 1303);
+    m_audienceChordsBox = Named(new QCheckBox(tr("Chor&ds on the audience screen"), this), 1303);
     m_keysNextEdit = Named(new QLineEdit(this), 1304);
     m_keysPreviousEdit = Named(new QLineEdit(this), 1305);
     m_autoFitBox = Named(new QCheckBox(tr("A&uto-fit each song, down to"), this), 1306);
@@ -169,7 +169,7 @@ CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& pro
     stage->addWidget(m_audienceChordsBox, 1, 0, 1, 3);
     stage->addWidget(Buddy(tr("Ne&xt slide keys:"), m_keysNextEdit), 2, 0);
     stage->addWidget(m_keysNextEdit, 2, 1, 1, 2);
-    stage->addWidget(Buddy(tr("P&revious slide keys:"), m_keysPreviousEdit), 3, 0);
+    stage->addWidget(Buddy(tr("Previous slide &keys:"), m_keysPreviousEdit), 3, 0);
     stage->addWidget(m_keysPreviousEdit, 3, 1, 1, 2);
     stage->addWidget(m_autoFitBox, 4, 0);
     stage->addWidget(m_autoFitMinBox, 4, 1);
