@@ -24,7 +24,7 @@ complete_line() {
     [[ $1 == *" " ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     _cantabrix
-    printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ' -
+    printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' ' -
   )
 }
 
