@@ -11,16 +11,8 @@ namespace {
 using pdf::TValue;
 using TKind = TValue::Kind;
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool IsDelimiter(char c)
-{
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
-}
+using pdf::IsDelimiter;
+using pdf::IsSpace;
 
 // One operator with its operands, as spans of the contents (an array
 // operand is its tokens from "[" to "]").
@@ -41,16 +33,7 @@ public:
         std::size_t first = 0;
         int arrays = 0;
         while (true) {
-            while (pos < data.size()) {
-                if (IsSpace(data[pos])) {
-                    ++pos;
-                } else if (data[pos] == '%') {
-                    while (pos < data.size() && data[pos] != '\n' && data[pos] != '\r')
-                        ++pos;
-                } else {
-                    break;
-                }
-            }
+            pdf::SkipSpace(data, pos);
             if (pos >= data.size())
                 break;
             const std::size_t start = pos;

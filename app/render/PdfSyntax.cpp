@@ -5,11 +5,6 @@
 
 namespace pdf {
 
-namespace {
-
-// Nesting deeper than this is no file a PDF writer produced.
-constexpr int kMaxDepth = 64;
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
@@ -39,6 +34,11 @@ void SkipSpace(std::string_view data, std::size_t& pos)
         }
     }
 }
+
+namespace {
+
+// Nesting deeper than this is no file a PDF writer produced.
+constexpr int kMaxDepth = 64;
 
 std::string_view Token(std::string_view data, std::size_t& pos)
 {

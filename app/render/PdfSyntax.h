@@ -16,6 +16,13 @@
 
 namespace pdf {
 
+// The character classes of the file's syntax, and the step over white space
+// and comments, shared by the file reader and the page contents reader.
+bool IsSpace(char c);
+bool IsDelimiter(char c);
+bool IsRegular(char c);
+void SkipSpace(std::string_view data, std::size_t& pos);
+
 struct TValue
 {
     enum class Kind
