@@ -5,21 +5,17 @@
 #include <cstdlib>
 
 #include "song/SongFile.h"
-#include "song/SongOutput.h"
+#include "song/SongObserver.h"
 
 namespace {
 
 // Gathers the body lines; everything else of the song is taken as it comes
 // (titles shrink to their line, comments wrap as blocks).
-class TLineCollector final : public TSongOutput
+class TLineCollector final : public TSongObserver
 {
 public:
-    explicit TLineCollector(const TCXPrefValues& prefs) : TSongOutput(prefs, TBorrowedPrefs{}) {}
+    explicit TLineCollector(const TCXPrefValues& prefs) : TSongObserver(prefs, TBorrowedPrefs{}) {}
 
-    void AddSong(const TSongFile&) override {}
-    void ClearSongs() override {}
-    int Title(const wchar_t*) override { return kOutputContinue; }
-    int Subtitle(const wchar_t*) override { return kOutputContinue; }
     int Chord(const Cantabrix::TChordDef& chord, const wchar_t* lineSoFar) override
     {
         if (mLineEnded)
@@ -29,7 +25,6 @@ public:
         mPrefixes.push_back(prefix);
         return kOutputContinue;
     }
-    int BeginChordRow() override { return kOutputContinue; }
     int EndChordRow() override
     {
         mLineEnded = true;
@@ -57,11 +52,6 @@ public:
         lines.push_back(std::move(line));
         return kOutputContinue;
     }
-    int Comment(const wchar_t*) override { return kOutputContinue; }
-    int BeginSongBody() override { return kOutputContinue; }
-    int ChordGrids(const TChordSet&) override { return kOutputContinue; }
-    int StartOfChorus() override { return kOutputContinue; }
-    int EndOfChorus() override { return kOutputContinue; }
     int StartOfTab() override
     {
         mInTab = true;
@@ -72,10 +62,6 @@ public:
         mInTab = false;
         return kOutputContinue;
     }
-    int NewSong() override { return kOutputContinue; }
-    int ColumnBreak() override { return kOutputContinue; }
-    int NewPage() override { return kOutputContinue; }
-    int NewPhysicalPage() override { return kOutputContinue; }
     int Warning(const wchar_t*) override { return kOutputContinue; }
 
     void Finish()

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "song/SongOutput.h"
+#include "song/SongObserver.h"
 
 namespace {
 
 // Sees nothing but the warnings. "Debug Output Errors" is on in the
 // checker's settings so that the reader looks chords up, which it otherwise
 // does only for visitors that draw them; the warnings are kept, not written.
-class TWarningCollector final : public TSongOutput
+class TWarningCollector final : public TSongObserver
 {
 public:
-    explicit TWarningCollector(const TCXPrefValues& prefs) : TSongOutput(prefs, TBorrowedPrefs{}) {}
+    explicit TWarningCollector(const TCXPrefValues& prefs) : TSongObserver(prefs, TBorrowedPrefs{}) {}
 
     std::vector<TSongWarning> warnings;
 
@@ -24,25 +24,6 @@ public:
     int WarningNarrow(const char*) override { return kOutputContinue; }
     bool IgnoresChords() const override { return true; }
 
-    void AddSong(const TSongFile&) override {}
-    void ClearSongs() override {}
-    int Title(const wchar_t*) override { return kOutputContinue; }
-    int Subtitle(const wchar_t*) override { return kOutputContinue; }
-    int Chord(const Cantabrix::TChordDef&, const wchar_t*) override { return kOutputContinue; }
-    int BeginChordRow() override { return kOutputContinue; }
-    int EndChordRow() override { return kOutputContinue; }
-    int LyricLine(const wchar_t*) override { return kOutputContinue; }
-    int Comment(const wchar_t*) override { return kOutputContinue; }
-    int BeginSongBody() override { return kOutputContinue; }
-    int ChordGrids(const TChordSet&) override { return kOutputContinue; }
-    int StartOfChorus() override { return kOutputContinue; }
-    int EndOfChorus() override { return kOutputContinue; }
-    int StartOfTab() override { return kOutputContinue; }
-    int EndOfTab() override { return kOutputContinue; }
-    int NewSong() override { return kOutputContinue; }
-    int ColumnBreak() override { return kOutputContinue; }
-    int NewPage() override { return kOutputContinue; }
-    int NewPhysicalPage() override { return kOutputContinue; }
 };
 
 } // namespace
