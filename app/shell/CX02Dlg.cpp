@@ -106,7 +106,7 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
                             OnScanSongs(std::move(songs), count);
                         },
                         [this](const QString& text, bool information) {
-                            if (mMissingFolderAsked && text == CxString(201))
+                            if (mMissingFolderAsked && text == CxString(CxStr::kSongsFolderUnreadable))
                                 return;
                             mPrompts->Message(text,
                                               information ? TPromptIcon::Information : TPromptIcon::Warning);
@@ -119,8 +119,8 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
     statusBar()->setSizeGripEnabled(true);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 
-    mSongLabel->setText(CxFormat(102, 0));
-    mPrintLabel->setText(CxString(119));
+    mSongLabel->setText(CxFormat(CxStr::kSongsAvailable, 0));
+    mPrintLabel->setText(CxString(CxStr::kSongbookEmpty));
     setWindowIcon(ProgramIcon());
     RestorePlacement();
     if (!mPlacementRestored)
@@ -239,7 +239,7 @@ void CCX02Dlg::BuildControls()
     mMoveUpButton = MakeButton(central, CxCtl::kMoveUp, tr("Move &Up"));
     mMoveDownButton = MakeButton(central, CxCtl::kMoveDown, tr("Move &Down"));
     mFullScreenButton = MakeButton(central, CxCtl::kFullScreenButton, tr("Full S&creen"));
-    mPrintButton = MakeButton(central, CxCtl::kPrintButton, CxString(112));
+    mPrintButton = MakeButton(central, CxCtl::kPrintButton, CxString(CxStr::kPrintCaption));
     mPrintButton->setDefault(true);
     connect(mAddButton, &QPushButton::clicked, this, [this] { AddSelectedSongs(); });
     connect(mRemoveButton, &QPushButton::clicked, this, [this] { RemoveSelected(); });
@@ -507,15 +507,16 @@ void CCX02Dlg::closeEvent(QCloseEvent* event)
     }
     mShutDown = true;
     if (mSongbook.Unsaved() && mSongbook.HasPath() &&
-        mPrompts->Ask(CxString(211), TPromptButtons::YesNo, TPromptIcon::Question) == TPromptAnswer::Yes)
+        mPrompts->Ask(CxString(CxStr::kSaveBeforeExit), TPromptButtons::YesNo, TPromptIcon::Question) ==
+            TPromptAnswer::Yes)
         WriteSongbookTo(mSongbook.Path());
     SavePlacement();
     SaveColumnWidths();
     StopScan();
     const bool silent = mOptions.flags & (TStartupOptions::kPrint | TStartupOptions::kHtml);
     while (BackgroundJobCount().load() > 0) {
-        if (!silent && mPrompts->Ask(CxString(117), TPromptButtons::OkCancel, TPromptIcon::Question) ==
-                           TPromptAnswer::Cancel) {
+        if (!silent && mPrompts->Ask(CxString(CxStr::kStillPrinting), TPromptButtons::OkCancel,
+                                     TPromptIcon::Question) == TPromptAnswer::Cancel) {
             BackgroundJobCount().store(0);
             break;
         }

@@ -436,7 +436,7 @@ void CCX02Dlg::SaveOptionsSettings()
     WriteLastFolder(kSettingsFolders, file->toStdWString());
     Prefs().Save();
     if (!ExportSettings(TPath(file->toStdWString())))
-        mPrompts->Message(CxString(206), TPromptIcon::Warning);
+        mPrompts->Message(CxString(CxStr::kOptionsSaveFailed), TPromptIcon::Warning);
 }
 
 void CCX02Dlg::LoadOptionsSettings()
@@ -450,7 +450,7 @@ void CCX02Dlg::LoadOptionsSettings()
     const TPath oldSongsPath = prefs.songsPath;
     const int8_t transpose = prefs.transpose;
     if (!LoadSettingsFile(prefs, TPath(file->toStdWString()))) {
-        mPrompts->Message(CxString(207), TPromptIcon::Warning);
+        mPrompts->Message(CxString(CxStr::kOptionsLoadFailed), TPromptIcon::Warning);
         return;
     }
     // The all-songs transposition belongs to this run, not to the file.
@@ -480,7 +480,7 @@ void CCX02Dlg::RevealSongs()
 void CCX02Dlg::SetSongsPath()
 {
     const std::optional<QString> folder =
-        mPrompts->FolderName(CxString(104), FromWide(Prefs().songsPath.Text()));
+        mPrompts->FolderName(CxString(CxStr::kChooseSongsFolder), FromWide(Prefs().songsPath.Text()));
     if (!folder || folder->isEmpty())
         return;
     TCXPrefs& prefs = Prefs();
@@ -505,7 +505,7 @@ void CCX02Dlg::OpenWithSongEditor(const std::wstring& songPath)
     if (!editor.isEmpty() && QFileInfo(editor).isFile() && mDesktop->StartProgram(editor, {song}))
         return;
     if (!mDesktop->OpenUrl(song))
-        mPrompts->Message(CxFormat(209, editor), TPromptIcon::Warning);
+        mPrompts->Message(CxFormat(CxStr::kEditorNotFound, editor), TPromptIcon::Warning);
 }
 
 void CCX02Dlg::NewSongFromTemplate()
@@ -526,7 +526,7 @@ void CCX02Dlg::NewSongFromTemplate()
             target = candidate;
     }
     if (target.isEmpty()) {
-        mPrompts->Message(CxString(212), TPromptIcon::Warning);
+        mPrompts->Message(CxString(CxStr::kNewSongFailed), TPromptIcon::Warning);
         return;
     }
     std::wstring templateName = Prefs().GetDataValue(kKeySongTemplate);
@@ -535,7 +535,7 @@ void CCX02Dlg::NewSongFromTemplate()
     if (!QFile::copy(FromWide(templateName), target)) {
         QFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(kBuiltInSong) < 0) {
-            mPrompts->Message(CxString(212), TPromptIcon::Warning);
+            mPrompts->Message(CxString(CxStr::kNewSongFailed), TPromptIcon::Warning);
             return;
         }
     }
@@ -580,7 +580,7 @@ void CCX02Dlg::DeleteSongs()
 
 void CCX02Dlg::ImportSongs()
 {
-    const QString filter = CxString(105);
+    const QString filter = CxString(CxStr::kTextFilesFilter);
     const QStringList sources = mPrompts->OpenFileNames(tr("Import Song"), filter, FileDialogStart(kImportFolders));
     if (sources.isEmpty())
         return;
@@ -592,23 +592,23 @@ void CCX02Dlg::ImportSongs()
         TSongImporter importer(prefs);
         const int32_t result = importer.ImportFile(TPath(sources[0].toStdWString()));
         if (result == TSongImporter::kNothingImported) {
-            mPrompts->Message(CxString(208), TPromptIcon::Warning);
+            mPrompts->Message(CxString(CxStr::kNothingImported), TPromptIcon::Warning);
             return;
         }
         if (result == TSongImporter::kImportedCheck)
-            mPrompts->Message(CxString(205), TPromptIcon::Warning);
+            mPrompts->Message(CxString(CxStr::kImportCheck), TPromptIcon::Warning);
         const std::optional<QString> target =
             mPrompts->SaveFileName(tr("Save Imported Song"), filter, QStringLiteral("txt"), songsFolder);
         if (!target) {
-            mPrompts->Message(CxString(208), TPromptIcon::Warning);
+            mPrompts->Message(CxString(CxStr::kNothingImported), TPromptIcon::Warning);
             return;
         }
         if (importer.WriteFile(TPath(target->toStdWString())))
             saved = 1;
     } else {
-        if (mPrompts->Ask(CxString(116), TPromptButtons::YesNo, TPromptIcon::Question) !=
+        if (mPrompts->Ask(CxString(CxStr::kImportManyFiles), TPromptButtons::YesNo, TPromptIcon::Question) !=
             TPromptAnswer::Yes) {
-            mPrompts->Message(CxString(208), TPromptIcon::Warning);
+            mPrompts->Message(CxString(CxStr::kNothingImported), TPromptIcon::Warning);
             return;
         }
         for (const QString& source : sources) {
@@ -622,10 +622,10 @@ void CCX02Dlg::ImportSongs()
         }
     }
     if (saved == 0) {
-        mPrompts->Message(CxString(208), TPromptIcon::Warning);
+        mPrompts->Message(CxString(CxStr::kNothingImported), TPromptIcon::Warning);
         return;
     }
-    if (mPrompts->Ask(CxFormat(115, saved), TPromptButtons::YesNo, TPromptIcon::Question) ==
+    if (mPrompts->Ask(CxFormat(CxStr::kImportedSongs, saved), TPromptButtons::YesNo, TPromptIcon::Question) ==
         TPromptAnswer::Yes)
         Rescan();
 }

@@ -114,7 +114,7 @@ void CCX02Dlg::BuildMenu()
     for (const TTransposeItem& item : kHalfSteps)
         halfStep->addAction(MakeAction(item.command, QString::fromLatin1(item.text), true));
     halfStep->addAction(MakeAction(CxCmd::kTransposeOther, tr("&Other...")));
-    mMainKeyMenu = mTransposeMenu->addMenu(CxString(129));
+    mMainKeyMenu = mTransposeMenu->addMenu(CxString(CxStr::kToKeyMenu));
     mMainKeyMenu->setObjectName(QStringLiteral("mainKeyMenu"));
     ReloadKeySets();
     FillKeyMenu(mMainKeyMenu, nullptr, false);
@@ -179,7 +179,7 @@ void CCX02Dlg::BuildMenu()
     Action(CxCmd::kHomePage)->setVisible(!QString::fromUtf8(CX_HOME_PAGE_URL).isEmpty());
     help->addAction(MakeAction(CxCmd::kReleaseNotes, tr("Show &Release Notes")));
     help->addSeparator();
-    help->addAction(MakeAction(CxCmd::kAbout, CxString(101)));
+    help->addAction(MakeAction(CxCmd::kAbout, CxString(CxStr::kAboutMenu)));
 
     for (const auto& [command, action] : mActions)
         action->setShortcutContext(Qt::WindowShortcut);
@@ -205,7 +205,7 @@ void CCX02Dlg::BuildPopup()
     for (const TTransposeItem& item : kHalfSteps)
         make(halfStep, item.command, QString::fromLatin1(item.text), true);
     make(halfStep, CxCmd::kTransposeOther, tr("&Other..."), false);
-    mPopupKeyMenu = transpose->addMenu(CxString(129));
+    mPopupKeyMenu = transpose->addMenu(CxString(CxStr::kToKeyMenu));
     mPopupKeyMenu->setObjectName(QStringLiteral("popupKeyMenu"));
     connect(mPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupChecks(); });
 }

@@ -115,7 +115,7 @@ bool CCX02Dlg::EnsureSongsFolder()
     QString start = folder;
     while (!start.isEmpty() && !QFileInfo(start).isDir() && QFileInfo(start).dir().path() != start)
         start = QFileInfo(start).dir().path();
-    const std::optional<QString> chosen = mPrompts->FolderName(CxString(104), start);
+    const std::optional<QString> chosen = mPrompts->FolderName(CxString(CxStr::kChooseSongsFolder), start);
     if (!chosen || chosen->isEmpty() || !QFileInfo(*chosen).isDir())
         return false;
     TCXPrefs& prefs = Prefs();
@@ -176,9 +176,9 @@ void CCX02Dlg::UpdateSongCountLabel()
     const int shown = mFilterModel->rowCount();
     UpdateExamplesButton();
     if (mFilterModel->FilterText().isEmpty())
-        mSongLabel->setText(CxFormat(102, total));
+        mSongLabel->setText(CxFormat(CxStr::kSongsAvailable, total));
     else
-        mSongLabel->setText(CxFormat(102, tr("%1 of %2").arg(shown).arg(total)));
+        mSongLabel->setText(CxFormat(CxStr::kSongsAvailable, tr("%1 of %2").arg(shown).arg(total)));
 }
 
 void CCX02Dlg::OnScanFinished()
@@ -244,9 +244,9 @@ void CCX02Dlg::AddSelectedSongs()
 void CCX02Dlg::UpdatePrintListState()
 {
     if (mPrintModel->Empty())
-        mPrintLabel->setText(CxString(119));
+        mPrintLabel->setText(CxString(CxStr::kSongbookEmpty));
     else
-        mPrintLabel->setText(CxFormat(103, mPrintModel->Count()));
+        mPrintLabel->setText(CxFormat(CxStr::kSongbookToPrint, mPrintModel->Count()));
     UpdateButtons();
 }
 
@@ -328,14 +328,14 @@ bool CCX02Dlg::LoadSongbook(const std::wstring& path)
     bool ok = true;
     TFileStatus status;
     if (!StatFile(path, status)) {
-        mPrompts->Message(CxString(204));
+        mPrompts->Message(CxString(CxStr::kSongbookOpenProblem));
         ok = false;
     } else {
         RemoveAll();
         mSongView->clearSelection();
         std::vector<TSongbookEntry> entries;
         if (ReadSongbook(TPath(path), entries) != TSongbookReadStatus::Ok) {
-            mPrompts->Message(CxString(204));
+            mPrompts->Message(CxString(CxStr::kSongbookOpenProblem));
             ok = false;
         }
         const TCXPrefs& prefs = Prefs();
@@ -379,8 +379,8 @@ QString CCX02Dlg::FileDialogStart(std::wstring_view kind, const QString& name)
 
 void CCX02Dlg::OpenSongbook()
 {
-    const std::optional<QString> file =
-        mPrompts->OpenFileName(tr("Open Songbook"), CxString(107), FileDialogStart(kSongbookFolders));
+    const std::optional<QString> file = mPrompts->OpenFileName(
+        tr("Open Songbook"), CxString(CxStr::kSongbookFilesFilter), FileDialogStart(kSongbookFolders));
     if (!file)
         return;
     WriteLastFolder(kSongbookFolders, file->toStdWString());
@@ -400,9 +400,9 @@ void CCX02Dlg::SaveSongbookAs()
         return;
     // The songbook's own name, or a name that says what the file is.
     const QString name = mSongbook.HasPath() ? FromWide(mSongbook.FileName()) : tr("Songbook.sgb");
-    const std::optional<QString> file = mPrompts->SaveFileName(tr("Save Songbook As"), CxString(107),
-                                                               QStringLiteral("sgb"),
-                                                               FileDialogStart(kSongbookFolders, name));
+    const std::optional<QString> file =
+        mPrompts->SaveFileName(tr("Save Songbook As"), CxString(CxStr::kSongbookFilesFilter),
+                               QStringLiteral("sgb"), FileDialogStart(kSongbookFolders, name));
     if (file) {
         WriteLastFolder(kSongbookFolders, file->toStdWString());
         mSongbook.SetPath(file->toStdWString());

@@ -40,9 +40,6 @@ constexpr const char* kIdKeySignature = "1175";
 constexpr const char* kIdDefinition = "1176";
 constexpr const char* kIdGrid = "1146";
 
-constexpr int kStrNewChord = 179;   // "New chord"
-constexpr int kStrSheetTitle = 140; // "Custom Chords"
-
 bool IsNotPlayed(QChar c)
 {
     return c == u'-' || c == u'x' || c == u'X';
@@ -422,21 +419,21 @@ void CChordrcEditor::AddNew()
     Cantabrix::TFrets frets{};
     if (mUkulele)
         frets[4] = frets[5] = kFretAbsent;
-    auto record =
-        std::make_unique<TChordDef>(CxString(kStrNewChord).toStdWString(), frets, 1, Cantabrix::kSourceUser);
+    auto record = std::make_unique<TChordDef>(CxString(CxStr::kNewChord).toStdWString(), frets, 1,
+                                              Cantabrix::kSourceUser);
     const auto existing = std::find_if(mWorkingSet.begin(), mWorkingSet.end(), [&](const TRecord& r) {
         return r->Name() == record->Name() && r->KeySignature() == record->KeySignature();
     });
     if (existing != mWorkingSet.end()) {
-        const QList<QListWidgetItem*> rows = mList->findItems(CxString(kStrNewChord), Qt::MatchExactly);
+        const QList<QListWidgetItem*> rows = mList->findItems(CxString(CxStr::kNewChord), Qt::MatchExactly);
         if (!rows.isEmpty())
             SelectRow(mList->row(rows.front()));
     } else {
-        auto* item = new QListWidgetItem(CxString(kStrNewChord));
+        auto* item = new QListWidgetItem(CxString(CxStr::kNewChord));
         item->setData(Qt::UserRole, QVariant::fromValue(quintptr(record.get())));
         mWorkingSet.push_back(std::move(record));
         SortWorkingSet();
-        const int row = SortedRow(CxString(kStrNewChord));
+        const int row = SortedRow(CxString(CxStr::kNewChord));
         {
             const QSignalBlocker block(mList);
             mList->insertItem(row, item);
@@ -491,12 +488,12 @@ bool CChordrcEditor::eventFilter(QObject* watched, QEvent* event)
 CChordrcEditorDialog::CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool ukulele, QWidget* parent)
     : QDialog(parent), mChords(chords)
 {
-    setWindowTitle(CxString(kStrSheetTitle));
+    setWindowTitle(CxString(CxStr::kCustomChords));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     mPage = new CChordrcEditor(chords, ukulele, tabs);
-    tabs->addTab(mPage, CxString(kStrSheetTitle));
+    tabs->addTab(mPage, CxString(CxStr::kCustomChords));
     layout->addWidget(tabs);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

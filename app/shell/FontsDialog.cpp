@@ -30,9 +30,6 @@ COLORREF ToColorRef(const QColor& color)
     return RGB(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
 }
 
-// The nine role names are strings 170 to 178, in the order of TFontIndex.
-constexpr int kFirstRoleString = 170;
-
 } // namespace
 
 TFontSet FontSetOf(const TCXPrefValues& prefs, TFontSetKind kind)
@@ -149,7 +146,7 @@ void CCX02FontsDisplay::paintEvent(QPaintEvent*)
         painter.setFont(fonts[i]);
         painter.setPen(ToQColor(mSet->colors[i]));
         painter.drawText(QRect(inside.left(), y, inside.width(), heights[i]), Qt::AlignHCenter | Qt::AlignTop,
-                         CxString(kFirstRoleString + i));
+                         CxString(CxStr::kFirstFontRole + i));
         y += heights[i] + kGap;
     }
 }
@@ -168,7 +165,7 @@ CCX02FontsDlg::CCX02FontsDlg(const TFontSet& working, const TOptions& options, Q
     mRoles = new QComboBox(this);
     mRoles->setObjectName(QStringLiteral("1127"));
     for (int i = 0; i < kFontCount; ++i)
-        mRoles->addItem(CxString(kFirstRoleString + i), kFirstRoleString + i);
+        mRoles->addItem(CxString(CxStr::kFirstFontRole + i), CxStr::kFirstFontRole + i);
     fontLabel->setBuddy(mRoles);
     auto* set = new QPushButton(QStringLiteral("&Set..."), this);
     set->setObjectName(QStringLiteral("1133"));
@@ -308,12 +305,14 @@ void CCX02FontsDlg::Copy()
 
 QString FontsDialogCaption(TFontSetKind kind)
 {
-    return CxString(124).arg(CxString(kind == TFontSetKind::Printer ? 127 : 126));
+    return CxString(CxStr::kFontSettingsTitle)
+        .arg(CxString(kind == TFontSetKind::Printer ? CxStr::kPrinterTab : CxStr::kFullScreenTab));
 }
 
 QString FontsDialogCopyLabel(TFontSetKind kind)
 {
-    return CxString(125).arg(CxString(kind == TFontSetKind::Printer ? 126 : 127));
+    return CxString(CxStr::kCopyFontSettings)
+        .arg(CxString(kind == TFontSetKind::Printer ? CxStr::kFullScreenTab : CxStr::kPrinterTab));
 }
 
 bool EditFontSet(QWidget* parent, TFontSetKind kind, TFontSet& working, const LOGFONTW* copySources,

@@ -65,7 +65,7 @@ void Open(CCX02Dlg& dlg, const std::vector<TSongFile>& songs, int selectedEntry,
         dlg.Prompts().Message(QObject::tr("Failed to Create Full Screen Window"));
         return;
     }
-    window->setWindowTitle(CxString(110));
+    window->setWindowTitle(CxString(CxStr::kFullScreenViewTitle));
 }
 
 } // namespace

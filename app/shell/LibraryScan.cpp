@@ -110,13 +110,14 @@ void CLibraryScan::Body(TCXPrefValues prefs, unsigned generation)
             bool information = true;
             switch (result.status) {
             case TLibraryScanStatus::FolderMissing:
-                text = CxString(201);
+                text = CxString(CxStr::kSongsFolderUnreadable);
                 information = false;
                 break;
             case TLibraryScanStatus::Unreadable:
             case TLibraryScanStatus::Failed:
-                text = result.lastPath.empty() ? CxString(202)
-                                               : CxFormat(213, QString::fromStdWString(result.lastPath));
+                text = result.lastPath.empty()
+                           ? CxString(CxStr::kScanProblem)
+                           : CxFormat(CxStr::kScanProblemFile, QString::fromStdWString(result.lastPath));
                 break;
             default:
                 break;
@@ -129,7 +130,7 @@ void CLibraryScan::Body(TCXPrefValues prefs, unsigned generation)
                     names << QString::fromStdWString(result.lastPath);
                 for (const TSkippedFolder& skipped : result.skippedFolders)
                     names << QString::fromStdWString(skipped.path);
-                text = CxFormat(213, names.join(QLatin1Char('\n')));
+                text = CxFormat(CxStr::kScanProblemFile, names.join(QLatin1Char('\n')));
                 information = true;
             }
             if (!text.isEmpty())

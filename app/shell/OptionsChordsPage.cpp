@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CCX02PPageChords::CCX02PPageChords(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PPageChords::CCX02PPageChords(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("165"));
@@ -114,7 +114,7 @@ CCX02PPageChords::CCX02PPageChords(TCXPrefs& prefs, IOptionsPrompts& prompts, QW
 
 void CCX02PPageChords::OnSetActive()
 {
-    m_unitLabel->setText(CxString(m_prefs.units ? 148 : 147));
+    m_unitLabel->setText(CxString(m_prefs.units ? CxStr::kMillimetres : CxStr::kInches));
     FollowUnits(Lengths());
     LoadControls();
 }

@@ -16,7 +16,7 @@ class CCX02PPageChords : public CCX02PropertyPage
 {
     Q_OBJECT
 public:
-    CCX02PPageChords(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PPageChords(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     void OnOK() override;
     QString HelpTopic() const override { return QStringLiteral("options_general.htm"); }

@@ -38,7 +38,7 @@ QString DataValueUsage(const std::wstring& key)
     return QStringLiteral("%'") + WString(key) + QStringLiteral("'");
 }
 
-CCX02PPageKeyValue::CCX02PPageKeyValue(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PPageKeyValue::CCX02PPageKeyValue(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("167"));
@@ -48,7 +48,8 @@ CCX02PPageKeyValue::CCX02PPageKeyValue(TCXPrefs& prefs, IOptionsPrompts& prompts
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSortingEnabled(false);
-    m_list->setHeaderLabels({CxString(141), CxString(142), CxString(143)});
+    m_list->setHeaderLabels(
+        {CxString(CxStr::kDataValueKey), CxString(CxStr::kDataValueValue), CxString(CxStr::kDataValueUsage)});
     m_list->header()->setStretchLastSection(false);
     m_list->setColumnWidth(0, 90);
     m_list->setColumnWidth(2, 90);

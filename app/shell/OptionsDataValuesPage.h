@@ -12,7 +12,7 @@ class CCX02PPageKeyValue : public CCX02PropertyPage
 {
     Q_OBJECT
 public:
-    CCX02PPageKeyValue(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PPageKeyValue(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     void OnOK() override {}
 

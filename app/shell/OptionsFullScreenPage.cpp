@@ -41,7 +41,7 @@ QString ScreenName(const QScreen* screen, int order)
 
 } // namespace
 
-CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PPageFullScreen::CCX02PPageFullScreen(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("148"));
@@ -209,7 +209,7 @@ int CCX02PPageFullScreen::FillMonitors(QComboBox* box, QPoint origin)
     int order = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QString name = ScreenName(screen, order);
-        const QString text = screen == primary ? CxString(128).arg(name) : name;
+        const QString text = screen == primary ? CxString(CxStr::kPrimaryDisplay).arg(name) : name;
         const QRect work = screen->availableGeometry();
         const int index = SortedInsert(box, text, work.topLeft());
         box->setItemData(index, order, kOrderRole);
@@ -228,7 +228,11 @@ void CCX02PPageFullScreen::FillTransitions()
     {
         int string;
         int value;
-    } transitions[] = {{150, 0}, {151, 1}, {153, 3}, {152, 4}, {154, 2}};
+    } transitions[] = {{CxStr::kTransitionNone, 0},
+                       {CxStr::kTransitionBlend, 1},
+                       {CxStr::kTransitionWipeRight, 3},
+                       {CxStr::kTransitionWipeDown, 4},
+                       {CxStr::kTransitionWipeDiagonal, 2}};
     for (const auto& t : transitions)
         SortedInsert(m_transitionBox, CxString(t.string), t.value);
 }
@@ -335,8 +339,8 @@ void CCX02PPageFullScreen::OnOK()
 void CCX02PPageFullScreen::SetFonts()
 {
     TFontsRequest request;
-    request.caption = CxString(124).arg(CxString(126));
-    request.copyLabel = CxString(125).arg(CxString(127));
+    request.caption = CxString(CxStr::kFontSettingsTitle).arg(CxString(CxStr::kFullScreenTab));
+    request.copyLabel = CxString(CxStr::kCopyFontSettings).arg(CxString(CxStr::kPrinterTab));
     request.copySources = m_copySource ? m_copySource() : nullptr;
     request.background = m_background;
     std::memcpy(request.fonts, m_fonts, sizeof m_fonts);
@@ -365,7 +369,7 @@ void CCX02PPageFullScreen::BrowsePicture()
 {
     if (!StoreControls())
         return;
-    if (const auto file = m_prompts.ChooseFile(this, CxString(109))) {
+    if (const auto file = m_prompts.ChooseFile(this, CxString(CxStr::kImageFilesFilter))) {
         m_picture = *file;
         LoadControls();
     }

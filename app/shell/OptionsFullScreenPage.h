@@ -20,7 +20,7 @@ class CCX02PPageFullScreen : public CCX02PropertyPage
 {
     Q_OBJECT
 public:
-    CCX02PPageFullScreen(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PPageFullScreen(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     void OnOK() override;
     QString HelpTopic() const override { return QStringLiteral("options_fullscreen.htm"); }

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CCX02PPageGeneral::CCX02PPageGeneral(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PPageGeneral::CCX02PPageGeneral(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("145"));
@@ -220,7 +220,7 @@ void CCX02PPageGeneral::BrowseEditor()
 void CCX02PPageGeneral::BrowseSongsPath()
 {
     StoreControls();
-    if (const auto folder = m_prompts.ChooseFolder(this, CxString(104), m_songsPath)) {
+    if (const auto folder = m_prompts.ChooseFolder(this, CxString(CxStr::kChooseSongsFolder), m_songsPath)) {
         m_songsPath = *folder;
         m_rescanBox->setChecked(true);
         LoadControls();

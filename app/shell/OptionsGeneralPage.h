@@ -13,7 +13,7 @@ class CCX02PPageGeneral : public CCX02PropertyPage
 {
     Q_OBJECT
 public:
-    CCX02PPageGeneral(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PPageGeneral(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     bool OnKillActive() override;
     void OnOK() override;

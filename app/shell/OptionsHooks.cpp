@@ -66,8 +66,8 @@ public:
     }
     bool AskDownload() override
     {
-        return mDlg.Prompts().Ask(CxString(301), TPromptButtons::YesNo, TPromptIcon::Question) ==
-               TPromptAnswer::Yes;
+        return mDlg.Prompts().Ask(CxString(CxStr::kNewVersion), TPromptButtons::YesNo,
+                                  TPromptIcon::Question) == TPromptAnswer::Yes;
     }
     void OpenDownloadPage(const QString& address) override
     {

@@ -37,7 +37,7 @@ const THtmlField kFields[] = {
 
 } // namespace
 
-CCX02PPageHTML::CCX02PPageHTML(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PPageHTML::CCX02PPageHTML(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("147"));

@@ -13,7 +13,7 @@ class CCX02PPageHTML : public CCX02PropertyPage
 {
     Q_OBJECT
 public:
-    CCX02PPageHTML(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PPageHTML(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     void OnOK() override;
     QString HelpTopic() const override { return QStringLiteral("options_html.htm"); }

@@ -31,7 +31,7 @@ void FillFormatList(QComboBox* box, const QStringList& presets, const QString& c
     box->setCurrentIndex(int(index));
 }
 
-CCX02PropertyPage::CCX02PropertyPage(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PropertyPage::CCX02PropertyPage(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : QWidget(parent), m_prefs(prefs), m_prompts(prompts)
 {
 }

@@ -25,7 +25,7 @@ class CCX02PropertyPage : public QWidget
 {
     Q_OBJECT
 public:
-    CCX02PropertyPage(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PropertyPage(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     // The page becomes the current page of the sheet.
     void Activate();
@@ -66,7 +66,7 @@ protected:
     bool m_pageMm = false;
 
     TCXPrefs& m_prefs;
-    IOptionsPrompts& m_prompts;
+    TOptionsPrompts& m_prompts;
 
 private:
     bool m_shown = false;

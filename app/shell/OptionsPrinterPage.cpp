@@ -135,7 +135,7 @@ QPixmap PageLayoutPicture(int position)
     return picture;
 }
 
-CCX02PPagePrinter::CCX02PPagePrinter(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent)
+CCX02PPagePrinter::CCX02PPagePrinter(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("146"));
@@ -174,11 +174,11 @@ CCX02PPagePrinter::CCX02PPagePrinter(TCXPrefs& prefs, IOptionsPrompts& prompts, 
         icon.addPixmap(picture, QIcon::Normal);
         icon.addPixmap(picture, QIcon::Selected);
         icon.addPixmap(picture, QIcon::Active);
-        m_layoutBox->addItem(icon, CxString(160 + i));
+        m_layoutBox->addItem(icon, CxString(CxStr::kFirstLayout + i));
     }
     m_nppBox = Named(new QCheckBox(tr("&Always start songs on a new physical page"), this), 1155);
     m_markChorusBox = Named(new QComboBox(this), 1139);
-    for (int id = 180; id <= 188; ++id)
+    for (int id = CxStr::kFirstMarking; id <= CxStr::kLastMarking; ++id)
         m_markChorusBox->addItem(CxString(id));
     m_overflowBox = Named(new QCheckBox(tr("&Repeat song title on songs that overflow"), this), 1116);
     m_wrapTitlesBox = Named(new QCheckBox(tr("&Wrap long titles instead of reducing them"), this), 1140);
@@ -298,8 +298,8 @@ std::array<float*, 7> CCX02PPagePrinter::Lengths()
 
 void CCX02PPagePrinter::OnSetActive()
 {
-    m_marginsLabel->setText(CxString(m_prefs.units ? 146 : 145));
-    m_tabUnitLabel->setText(CxString(m_prefs.units ? 148 : 147));
+    m_marginsLabel->setText(CxString(m_prefs.units ? CxStr::kMarginsMm : CxStr::kMarginsInches));
+    m_tabUnitLabel->setText(CxString(m_prefs.units ? CxStr::kMillimetres : CxStr::kInches));
     FollowUnits(Lengths());
     LoadControls();
 }
@@ -381,8 +381,8 @@ void CCX02PPagePrinter::OnOK()
 void CCX02PPagePrinter::SetFonts()
 {
     TFontsRequest request;
-    request.caption = CxString(124).arg(CxString(127));
-    request.copyLabel = CxString(125).arg(CxString(126));
+    request.caption = CxString(CxStr::kFontSettingsTitle).arg(CxString(CxStr::kPrinterTab));
+    request.copyLabel = CxString(CxStr::kCopyFontSettings).arg(CxString(CxStr::kFullScreenTab));
     request.copySources = m_copySource ? m_copySource() : nullptr;
     std::memcpy(request.fonts, m_fonts, sizeof m_fonts);
     std::memcpy(request.colors, m_colors, sizeof m_colors);

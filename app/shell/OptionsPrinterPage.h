@@ -18,7 +18,7 @@ class CCX02PPagePrinter : public CCX02PropertyPage
 {
     Q_OBJECT
 public:
-    CCX02PPagePrinter(TCXPrefs& prefs, IOptionsPrompts& prompts, QWidget* parent = nullptr);
+    CCX02PPagePrinter(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent = nullptr);
 
     void OnOK() override;
     QString HelpTopic() const override { return QStringLiteral("options_printer.htm"); }

@@ -26,12 +26,12 @@ COLORREF ColorrefFromColor(const QColor& color)
     return RGB(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
 }
 
-void COptionsPrompts::Warning(QWidget* parent, const QString& text)
+void TQtOptionsPrompts::Warning(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, CxString(CxStr::kAppName), text);
 }
 
-std::optional<COLORREF> COptionsPrompts::ChooseColor(QWidget* parent, COLORREF initial)
+std::optional<COLORREF> TQtOptionsPrompts::ChooseColor(QWidget* parent, COLORREF initial)
 {
     const QColor chosen = QColorDialog::getColor(ColorFromColorref(initial), parent);
     if (!chosen.isValid())
@@ -39,8 +39,8 @@ std::optional<COLORREF> COptionsPrompts::ChooseColor(QWidget* parent, COLORREF i
     return ColorrefFromColor(chosen);
 }
 
-std::optional<QString> COptionsPrompts::ChooseFolder(QWidget* parent, const QString& title,
-                                                     const QString& start)
+std::optional<QString> TQtOptionsPrompts::ChooseFolder(QWidget* parent, const QString& title,
+                                                       const QString& start)
 {
     const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
     if (folder.isEmpty())
@@ -48,7 +48,7 @@ std::optional<QString> COptionsPrompts::ChooseFolder(QWidget* parent, const QStr
     return folder;
 }
 
-std::optional<QString> COptionsPrompts::ChooseFile(QWidget* parent, const QString& filter)
+std::optional<QString> TQtOptionsPrompts::ChooseFile(QWidget* parent, const QString& filter)
 {
     const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), QtFileFilter(filter));
     if (file.isEmpty())
@@ -56,7 +56,7 @@ std::optional<QString> COptionsPrompts::ChooseFile(QWidget* parent, const QStrin
     return file;
 }
 
-std::optional<QString> COptionsPrompts::ChooseProgram(QWidget* parent, const QString& current)
+std::optional<QString> TQtOptionsPrompts::ChooseProgram(QWidget* parent, const QString& current)
 {
     const QString programs = QObject::tr("Programs (*)");
     const QString all = QObject::tr("All files (*)");
@@ -84,7 +84,8 @@ std::optional<QString> COptionsPrompts::ChooseProgram(QWidget* parent, const QSt
     return dialog.selectedFiles().constFirst();
 }
 
-bool COptionsPrompts::EditKeyValue(QWidget* parent, std::wstring& key, std::wstring& value, bool keyEditable)
+bool TQtOptionsPrompts::EditKeyValue(QWidget* parent, std::wstring& key, std::wstring& value,
+                                     bool keyEditable)
 {
     CKeyValueEditor editor(parent);
     editor.SetKey(key);
@@ -97,7 +98,7 @@ bool COptionsPrompts::EditKeyValue(QWidget* parent, std::wstring& key, std::wstr
     return true;
 }
 
-bool COptionsPrompts::EditFonts(QWidget* parent, TFontsRequest& request)
+bool TQtOptionsPrompts::EditFonts(QWidget* parent, TFontsRequest& request)
 {
     TFontSet working;
     std::copy(std::begin(request.fonts), std::end(request.fonts), working.fonts.begin());
@@ -117,17 +118,17 @@ bool COptionsPrompts::EditFonts(QWidget* parent, TFontsRequest& request)
     return true;
 }
 
-void COptionsPrompts::EditCustomChords(QWidget* parent, bool ukulele)
+void TQtOptionsPrompts::EditCustomChords(QWidget* parent, bool ukulele)
 {
     RunChordrcEditor(ukulele, parent);
 }
 
-void COptionsPrompts::ShowHelpTopic(QWidget* parent, const QString& topic)
+void TQtOptionsPrompts::ShowHelpTopic(QWidget* parent, const QString& topic)
 {
     OpenHelpTopic(topic, parent);
 }
 
-void COptionsPrompts::ShowHelpDocument(QWidget* parent, int document)
+void TQtOptionsPrompts::ShowHelpDocument(QWidget* parent, int document)
 {
     OpenHelpDocument(document, parent);
 }

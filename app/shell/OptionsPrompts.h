@@ -1,7 +1,7 @@
 #pragma once
 // Every question the options sheet and its pages ask the user goes through
 // this interface: warnings, the colour, folder and file choosers, and the
-// smaller dialogs the pages open. The program uses COptionsPrompts; tests
+// smaller dialogs the pages open. The program uses TQtOptionsPrompts; tests
 // answer with their own implementation.
 
 #include "platform/WinTypes.h"
@@ -26,10 +26,10 @@ struct TFontsRequest
     COLORREF colors[kFontCount] = {};
 };
 
-class IOptionsPrompts
+class TOptionsPrompts
 {
 public:
-    virtual ~IOptionsPrompts() = default;
+    virtual ~TOptionsPrompts() = default;
 
     // A warning box with one OK button.
     virtual void Warning(QWidget* parent, const QString& text) = 0;
@@ -53,7 +53,7 @@ public:
 };
 
 // The real dialogs.
-class COptionsPrompts : public IOptionsPrompts
+class TQtOptionsPrompts : public TOptionsPrompts
 {
 public:
     void Warning(QWidget* parent, const QString& text) override;

@@ -18,12 +18,12 @@
 
 #include <algorithm>
 
-CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, IOptionsPrompts& prompts, int startPage,
+CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, TOptionsPrompts& prompts, int startPage,
                                      QWidget* parent)
     : QDialog(parent), m_prefs(prefs), m_prompts(prompts), m_tabs(new QTabWidget(this)),
       m_unitsBefore(prefs.units), m_dataValuesBefore(prefs.dataValues)
 {
-    setWindowTitle(CxString(111));
+    setWindowTitle(CxString(CxStr::kOptionsTitle));
     setObjectName(QStringLiteral("OptionsSheet"));
 
     auto* general = new CCX02PPageGeneral(prefs, prompts);

@@ -55,7 +55,7 @@ public:
         kPageCount
     };
 
-    CCX02OptionsSheet(TCXPrefs& prefs, IOptionsPrompts& prompts, int startPage, QWidget* parent = nullptr);
+    CCX02OptionsSheet(TCXPrefs& prefs, TOptionsPrompts& prompts, int startPage, QWidget* parent = nullptr);
 
     // OK: the current page is stored and validated (a failure keeps the
     // sheet open on it); then every page that was shown writes its values,
@@ -87,7 +87,7 @@ private:
     void Help();
 
     TCXPrefs& m_prefs;
-    IOptionsPrompts& m_prompts;
+    TOptionsPrompts& m_prompts;
     QTabWidget* m_tabs;
     QPushButton* m_help;
     std::array<CCX02PropertyPage*, kPageCount> m_pages{};

@@ -10,7 +10,7 @@
 
 TOptionsSheetResult ShowOptionsSheet(CCX02Dlg& dlg, int page)
 {
-    COptionsPrompts prompts;
+    TQtOptionsPrompts prompts;
     CCX02OptionsSheet sheet(TSingleton<TCXPrefs>::Instance(), prompts, page, &dlg);
     sheet.GeneralPage()->SetUpdateCheckAvailable(UpdateCheckAvailable());
     TOptionsSheetResult result;

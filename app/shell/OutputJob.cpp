@@ -20,16 +20,6 @@
 
 namespace {
 
-constexpr int kCaptionPrint = 112;
-constexpr int kCaptionText = 113;
-constexpr int kCaptionHtml = 114;
-constexpr int kCaptionChordPro = 118;
-constexpr int kCaptionRtf = 280;
-constexpr int kFilterText = 105;
-constexpr int kFilterHtml = 106;
-constexpr int kFilterRtf = 281;
-constexpr int kFilterChordPro = 282;
-constexpr int kPrintProblem = 203;
 // The print dialog's page numbers; the renderer keeps 32766 for itself.
 constexpr int kFirstPage = 1;
 constexpr int kLastPage = 32766;
@@ -71,7 +61,7 @@ QString OutputReport(int32_t destination, const QString& target, int pages)
 {
     if (destination == kOutputPrinter)
         return QObject::tr("Printed %n page(s) to %1.", nullptr, pages).arg(target);
-    const QString kind = CxString(250 + destination - 1);
+    const QString kind = CxString(CxStr::kFirstDestination + destination - 1);
     return QObject::tr("Saved the songbook as %1: %2").arg(kind, target);
 }
 
@@ -87,13 +77,13 @@ int OutputSaveFilter(int32_t destination)
 {
     switch (destination) {
     case kOutputText:
-        return kFilterText;
+        return CxStr::kTextFilesFilter;
     case kOutputChordPro:
-        return kFilterChordPro;
+        return CxStr::kChordProFilesFilter;
     case kOutputHtml:
-        return kFilterHtml;
+        return CxStr::kHtmlFilesFilter;
     case kOutputRtf:
-        return kFilterRtf;
+        return CxStr::kRtfFilesFilter;
     default:
         return 0;
     }
@@ -119,15 +109,15 @@ int OutputButtonCaption(int32_t destination)
 {
     switch (destination) {
     case kOutputText:
-        return kCaptionText;
+        return CxStr::kSaveTextCaption;
     case kOutputHtml:
-        return kCaptionHtml;
+        return CxStr::kSaveHtmlCaption;
     case kOutputChordPro:
-        return kCaptionChordPro;
+        return CxStr::kSaveChordProCaption;
     case kOutputRtf:
-        return kCaptionRtf;
+        return CxStr::kSaveRtfCaption;
     default:
-        return kCaptionPrint;
+        return CxStr::kPrintCaption;
     }
 }
 
@@ -286,7 +276,7 @@ void TOutputJobRunner::Finished(TJob* job)
     // The job still counts while its error is on the screen, as its thread
     // did while it showed the message itself.
     if (!ok)
-        mPrompts.Ask(CxString(kPrintProblem), TPromptButtons::Ok, TPromptIcon::Warning);
+        mPrompts.Ask(CxString(CxStr::kPrintProblem), TPromptButtons::Ok, TPromptIcon::Warning);
     ReleaseCount();
     if (!report.isEmpty())
         emit jobReported(report);

@@ -35,7 +35,7 @@ QVariant CPrintListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return CxString(400 + section);
+    return CxString(CxStr::kFirstColumn + section);
 }
 
 void CPrintListModel::Append(const TSongFile& song, std::wstring displayTitle)

@@ -49,7 +49,7 @@ QVariant CSongListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return CxString(400 + section);
+    return CxString(CxStr::kFirstColumn + section);
 }
 
 bool CSongListModel::RefreshSong(const TPath& path, const TCXPrefValues& prefs)

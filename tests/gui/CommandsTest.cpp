@@ -62,14 +62,14 @@ TEST_F(Commands, NewSongWithoutTemplateGetsTheBuiltInText)
     Prefs().SetDataValue(kKeySongTemplate, L"");
 }
 
-TEST_F(Commands, NewSongInAMissingFolderSays212)
+TEST_F(Commands, NewSongInAMissingFolderSaysNoFileWasMade)
 {
     Prefs().songsPath = TPath((songs.path() + "/missing").toStdWString());
     Open();
     prompts->asked.clear();
     dlg->Action(CxCmd::kNewSongFile)->trigger();
     ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxString(212));
+    EXPECT_EQ(prompts->asked[0].text, CxString(CxStr::kNewSongFailed));
 }
 
 TEST_F(Commands, EditStartsTheEditorWithAnArgumentVector)
@@ -92,7 +92,7 @@ TEST_F(Commands, EditStartsTheEditorWithAnArgumentVector)
     dlg->Action(CxCmd::kEditSong)->trigger();
     EXPECT_EQ(desktop->opened, QStringList{SongPath("it's $(here).txt")});
     ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxFormat(209, "/no/such/editor"));
+    EXPECT_EQ(prompts->asked[0].text, CxFormat(CxStr::kEditorNotFound, "/no/such/editor"));
     Prefs().songEditor.clear();
 }
 
@@ -125,15 +125,15 @@ TEST_F(Commands, ImportOfSeveralFilesSavesThemBesideTheSongs)
     prompts->answers = {TPromptAnswer::Yes, TPromptAnswer::Yes};
     dlg->Action(CxCmd::kImportSong)->trigger();
     ASSERT_EQ(prompts->asked.size(), 2u) << prompts->AskedTexts().join('|').toStdString();
-    EXPECT_EQ(prompts->asked[0].text, CxString(116));
-    EXPECT_EQ(prompts->asked[1].text, CxFormat(115, 2));
+    EXPECT_EQ(prompts->asked[0].text, CxString(CxStr::kImportManyFiles));
+    EXPECT_EQ(prompts->asked[1].text, CxFormat(CxStr::kImportedSongs, 2));
     WaitForScan();
     EXPECT_TRUE(QFileInfo::exists(SongPath("one.txt_imp.txt")));
     EXPECT_TRUE(QFileInfo::exists(SongPath("two.txt_imp.txt")));
     EXPECT_EQ(Titles().size(), 2);
 }
 
-TEST_F(Commands, ImportOfNothingSays208)
+TEST_F(Commands, ImportOfNothingSaysNoSongWasImported)
 {
     const QString empty = songs.path() + "/../empty.txt";
     WriteFile(empty, "");
@@ -141,7 +141,7 @@ TEST_F(Commands, ImportOfNothingSays208)
     prompts->fileLists.push_back({empty});
     dlg->Action(CxCmd::kImportSong)->trigger();
     ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxString(208));
+    EXPECT_EQ(prompts->asked[0].text, CxString(CxStr::kNothingImported));
 }
 
 TEST_F(Commands, SettingsCommandsSaveAndUpdateTheWindow)
@@ -153,7 +153,7 @@ TEST_F(Commands, SettingsCommandsSaveAndUpdateTheWindow)
     EXPECT_EQ(Prefs().output, int(kOutputHtml));
     auto* print = dlg->findChild<QPushButton*>(ControlObjectName(CxCtl::kPrintButton));
     auto* combo = dlg->findChild<QComboBox*>(ControlObjectName(CxCtl::kOutputCombo));
-    EXPECT_EQ(print->text(), CxString(114));
+    EXPECT_EQ(print->text(), CxString(CxStr::kSaveHtmlCaption));
     EXPECT_EQ(combo->currentIndex(), 2);
 
     // Choosing in the box sets the destination too.
@@ -161,7 +161,7 @@ TEST_F(Commands, SettingsCommandsSaveAndUpdateTheWindow)
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(Prefs().output, int(kOutputRtf));
-    EXPECT_EQ(print->text(), CxString(280));
+    EXPECT_EQ(print->text(), CxString(CxStr::kSaveRtfCaption));
     // The stored settings say the same.
     TCXPrefs stored;
     stored.Load();
@@ -197,7 +197,7 @@ TEST_F(Commands, SetPathToSongsRescansTheChosenFolder)
     Open();
     prompts->files.push_back(other.path());
     dlg->Action(CxCmd::kSetSongsPath)->trigger();
-    EXPECT_EQ(prompts->dialogs.back().caption, CxString(104));
+    EXPECT_EQ(prompts->dialogs.back().caption, CxString(CxStr::kChooseSongsFolder));
     WaitForScan();
     EXPECT_EQ(Titles(), QStringList{"Elsewhere"});
     EXPECT_EQ(QString::fromStdWString(Prefs().songsPath.Text()), other.path());

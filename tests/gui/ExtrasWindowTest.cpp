@@ -80,7 +80,7 @@ TEST_F(ExtrasWindowTest, UpdateCheckOffersTheDownloadPage)
     StartUpdateCheck(*dlg);
     QTRY_COMPARE_WITH_TIMEOUT(desktop->opened, QStringList{kDownload}, 10000);
     EXPECT_EQ(server.requests, 1);
-    EXPECT_EQ(Asked(CxString(301)), 1);
+    EXPECT_EQ(Asked(CxString(CxStr::kNewVersion)), 1);
     EXPECT_EQ(Asked(UpdateCheckQuestion()), 0);
 }
 

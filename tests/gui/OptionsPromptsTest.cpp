@@ -42,7 +42,7 @@ TFontsRequest SampleRequest()
 
 TEST(OptionsPrompts, FontsDialogEditsTheRequestOnOkOnly)
 {
-    COptionsPrompts prompts;
+    TQtOptionsPrompts prompts;
     QWidget owner;
 
     TFontsRequest request = SampleRequest();
@@ -68,7 +68,7 @@ TEST(OptionsPrompts, FontsDialogEditsTheRequestOnOkOnly)
 
 TEST_F(TOptionsTest, HelpButtonShowsThePagesTopicInTheHelpWindow)
 {
-    COptionsPrompts real;
+    TQtOptionsPrompts real;
     CCX02OptionsSheet sheet(prefs, real, P::kPagePrinter);
     sheet.show();
     QPushButton* help = sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help);

@@ -25,7 +25,7 @@
 #include <functional>
 #include <optional>
 
-class TScriptedPrompts : public IOptionsPrompts
+class TScriptedPrompts : public TOptionsPrompts
 {
 public:
     void Warning(QWidget*, const QString& text) override { warnings << text; }

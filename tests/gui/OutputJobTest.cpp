@@ -280,7 +280,7 @@ TEST_F(OutputJob, AFailedFileShowsTheProblemAndKeepsTheOldFile)
     EXPECT_EQ(started, TOutputStart::Started);
     EXPECT_TRUE(ended);
     ASSERT_EQ(mPrompts.asked.size(), 1u);
-    EXPECT_EQ(mPrompts.asked[0].text, CxString(203));
+    EXPECT_EQ(mPrompts.asked[0].text, CxString(CxStr::kPrintProblem));
     EXPECT_EQ(mPrompts.asked[0].buttons, TPromptButtons::Ok);
     EXPECT_EQ(ReadBytes(file), QByteArray("old songbook"));
     EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("book.html")});
@@ -291,7 +291,7 @@ TEST_F(OutputJob, AFailedFileShowsTheProblemAndKeepsTheOldFile)
               TOutputStart::Started);
     EXPECT_TRUE(mRunner->WaitForJobs(60000));
     ASSERT_EQ(mPrompts.asked.size(), 1u);
-    EXPECT_EQ(mPrompts.asked[0].text, CxString(203));
+    EXPECT_EQ(mPrompts.asked[0].text, CxString(CxStr::kPrintProblem));
 }
 
 TEST_F(OutputJob, DocumentNameRule)

@@ -99,15 +99,15 @@ TEST_F(OutputWindow, TheOutputBoxSetsTheDestinationAndTheButtonCaption)
         ChooseOutput(index);
         EXPECT_EQ(Prefs().output, index + 1);
         EXPECT_EQ(button->text(), CxString(captions[index]));
-        EXPECT_EQ(box->itemText(index), CxString(250 + index));
+        EXPECT_EQ(box->itemText(index), CxString(CxStr::kFirstDestination + index));
     }
     // The menu's destinations move the box and the caption as well.
     dlg->Action(CxCmd::kOutputRtf)->trigger();
     EXPECT_EQ(box->currentIndex(), 4);
-    EXPECT_EQ(button->text(), CxString(280));
+    EXPECT_EQ(button->text(), CxString(CxStr::kSaveRtfCaption));
     dlg->Action(CxCmd::kOutputPrinter)->trigger();
     EXPECT_EQ(box->currentIndex(), 0);
-    EXPECT_EQ(button->text(), CxString(112));
+    EXPECT_EQ(button->text(), CxString(CxStr::kPrintCaption));
 }
 
 TEST_F(OutputWindow, CommandStatesFollowTheSongbookAndTheDestination)

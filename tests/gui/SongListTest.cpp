@@ -128,7 +128,8 @@ TEST_F(SongList, UnreadableSubfolderIsNamedAndTheRestListed)
     EXPECT_EQ(Column(0), (QStringList{"Alpha", "Gamma"}));
     EXPECT_EQ(CountLabel(), "Songs available (2):");
     ASSERT_EQ(prompts->asked.size(), 1u) << prompts->AskedTexts().join("\n").toStdString();
-    EXPECT_EQ(prompts->asked[0].text.toStdString(), CxFormat(213, SongPath("locked")).toStdString());
+    EXPECT_EQ(prompts->asked[0].text.toStdString(),
+              CxFormat(CxStr::kScanProblemFile, SongPath("locked")).toStdString());
     EXPECT_EQ(prompts->asked[0].icon, TPromptIcon::Information);
 }
 

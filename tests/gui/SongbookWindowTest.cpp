@@ -70,7 +70,7 @@ TEST_F(Songbook, AddRemoveAndMoveUpdateListLabelAndButtons)
     QAbstractItemModelTester tester(&dlg->PrintModel(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     QLabel* label = dlg->findChild<QLabel*>(ControlObjectName(CxCtl::kPrintListLabel));
-    EXPECT_EQ(label->text(), CxString(119));
+    EXPECT_EQ(label->text(), CxString(CxStr::kSongbookEmpty));
     EXPECT_FALSE(Button(CxCtl::kRemove)->isEnabled());
     EXPECT_FALSE(Button(CxCtl::kPrintButton)->isEnabled());
 
@@ -100,7 +100,7 @@ TEST_F(Songbook, AddRemoveAndMoveUpdateListLabelAndButtons)
     EXPECT_EQ(label->text(), "Songbook (2 songs to print):");
     Click(CxCtl::kRemoveAll);
     EXPECT_TRUE(Entries().isEmpty());
-    EXPECT_EQ(label->text(), CxString(119));
+    EXPECT_EQ(label->text(), CxString(CxStr::kSongbookEmpty));
     EXPECT_FALSE(Button(CxCtl::kMoveUp)->isEnabled());
 
     // Double-clicking a song adds it.
@@ -183,7 +183,7 @@ TEST_F(Songbook, MissingSongsAreDroppedQuietlyAndAMissingFileSays204)
     prompts->files.push_back(BookPath("not-there.sgb"));
     dlg->Action(CxCmd::kOpenSongbook)->trigger();
     ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxString(204));
+    EXPECT_EQ(prompts->asked[0].text, CxString(CxStr::kSongbookOpenProblem));
 }
 
 TEST_F(Songbook, RescanKeepsTheSongbookAndDropsVanishedSongs)
@@ -221,7 +221,7 @@ TEST_F(Songbook, ExitAsksToSaveOnlyAChangedSongbookWithAFile)
     prompts->answers.push_back(TPromptAnswer::Yes);
     dlg->close();
     ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxString(211));
+    EXPECT_EQ(prompts->asked[0].text, CxString(CxStr::kSaveBeforeExit));
     EXPECT_EQ(prompts->asked[0].buttons, TPromptButtons::YesNo);
     const QByteArray saved = ReadAll(book);
     EXPECT_TRUE(saved.startsWith("\xFF\xFE"));

@@ -147,7 +147,7 @@ TEST_F(Transposition, ToKeyMenuOffersTheKeysOfTheSongsMode)
     QMenu* mainKeys = dlg->findChild<QMenu*>("mainKeyMenu");
     emit mainKeys->aboutToShow();
     ASSERT_EQ(mainKeys->actions().size(), 1);
-    EXPECT_EQ(mainKeys->actions()[0]->text(), CxString(131));
+    EXPECT_EQ(mainKeys->actions()[0]->text(), CxString(CxStr::kTransposeByKeyHint));
     EXPECT_FALSE(mainKeys->actions()[0]->isEnabled());
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 // Pictures never open a dialog.
-class TQuietPrompts : public COptionsPrompts
+class TQuietPrompts : public TQtOptionsPrompts
 {
 public:
     void Warning(QWidget*, const QString&) override {}
@@ -86,7 +86,7 @@ CX_SHOT("options-page-layouts")
         p.drawPixmap(x, 8, picture);
         p.drawPixmap(QRect(x, 48, 31 * kScale, 33 * kScale), picture);
         p.drawText(QRect(x - 8, 56 + 33 * kScale, 31 * kScale + 16, 40), Qt::AlignCenter | Qt::TextWordWrap,
-                   CxString(160 + i));
+                   CxString(CxStr::kFirstLayout + i));
     }
     return image;
 }
