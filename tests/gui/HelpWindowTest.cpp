@@ -17,6 +17,7 @@
 
 #include "render/FooterParser.h"
 #include "shell/HelpWindow.h"
+#include "tests/WaitUntil.h"
 
 namespace {
 
@@ -210,8 +211,8 @@ TEST(HelpWindow, StaysUsableBesideAModalDialog)
     bool beside = false, helpFromDialog = false;
     QTimer::singleShot(0, &modal, [&] {
         // Opened before the dialog: it follows the dialog at once.
-        QTest::qWait(20);
-        beside = window && window->parentWidget() == &modal && window->isVisible();
+        beside = cxtest::WaitUntil(
+            [&] { return window && window->parentWidget() == &modal && window->isVisible(); });
         // Asked for from inside the dialog, as the options sheet's Help does.
         OpenHelpTopic(QStringLiteral("options_general.htm"), &modal);
         helpFromDialog = window && window->parentWidget() == &modal &&
