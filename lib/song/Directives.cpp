@@ -283,71 +283,25 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
         lowerBuffer[i] = SongText::LowerChar(nameAsWritten[i]);
     const std::wstring_view name(lowerBuffer, nameAsWritten.size());
 
-    TSongOutput& out = *mOutput;
-    auto beginBody = [&]() {
-        if (!bodyNotStarted)
-            return kOutputContinue;
-        bodyNotStarted = false;
-        return out.BeginSongBody();
-    };
-
     const wchar_t* const directive = Classify(name);
     if (!directive)
         return WarnLimited(L"Invalid Directive : [" + std::wstring(name) + L"]");
     mLastDirective = directive;
 
+    if (IsBlockDirective(directive))
+        return BlockDirective(directive, value, inChorus, inTab, bodyNotStarted, printChords);
+    if (IsCommentDirective(directive))
+        return CommentDirective(directive, value, bodyNotStarted, printChords);
+
+    TSongOutput& out = *mOutput;
     if (directive == kSubtitle)
         return SubtitleDirective(value);
-    if (directive == kStartOfChorus) {
-        if (const int r = beginBody(); r != kOutputContinue)
-            return r;
-        const int r = out.StartOfChorus();
-        inChorus = true;
-        return r;
-    }
-    if (directive == kEndOfChorus) {
-        if (!inChorus)
-            return Warn(L"Not in a chorus.");
-        const int r = out.EndOfChorus();
-        inChorus = false;
-        return r;
-    }
-    if (directive == kStartOfTab) {
-        int r = kOutputContinue;
-        if (printChords) {
-            if (r = beginBody(); r != kOutputContinue)
-                return r;
-            r = out.StartOfTab();
-        }
-        // Also with chords off: the tab lines that follow are then dropped.
-        inTab = true;
-        return r;
-    }
-    if (directive == kEndOfTab) {
-        if (!inTab)
-            return Warn(L"Not in a tab.");
-        const int r = printChords ? out.EndOfTab() : kOutputContinue;
-        inTab = false;
-        return r;
-    }
     if (directive == kColumnBreak)
         return out.ColumnBreak();
-    if (directive == kComment) {
-        if (const int r = beginBody(); r != kOutputContinue)
-            return r;
-        return value ? out.Comment(value->data()) : kOutputContinue;
-    }
     if (directive == kArtist)
         return out.Artist(TrimLeft(value.value_or(L"")).data());
     if (directive == kCopyright)
         return out.Copyright(TrimLeft(value.value_or(L"")).data());
-    if (directive == kGuitarComment) {
-        if (!printChords)
-            return kOutputContinue;
-        if (const int r = beginBody(); r != kOutputContinue)
-            return r;
-        return value ? out.GuitarComment(value->data()) : kOutputContinue;
-    }
     if (directive == kTitle)
         return out.Title(TrimLeft(value.value_or(L"")).data());
     if (directive == kNewSong) {
@@ -383,49 +337,6 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
         return MetaDirective(value);
     if (directive == kImage)
         return ImageDirective(value);
-
-    // A section's or recalled chorus's label, unchanged as a comment's text;
-    // none when the value is absent or blank.
-    const wchar_t* const label = value && !Trim(*value).empty() ? value->data() : nullptr;
-    if (directive == kCommentItalic || directive == kCommentBox || directive == kHighlight) {
-        if (const int r = beginBody(); r != kOutputContinue)
-            return r;
-        const TCommentStyle style = directive == kCommentItalic ? TCommentStyle::Italic
-                                    : directive == kCommentBox  ? TCommentStyle::Box
-                                                                : TCommentStyle::Highlight;
-        return value ? out.StyledComment(style, value->data()) : kOutputContinue;
-    }
-    if (directive == kStartOfVerse || directive == kStartOfBridge) {
-        if (const int r = beginBody(); r != kOutputContinue)
-            return r;
-        return out.StartOfSection(directive == kStartOfVerse ? TSongSection::Verse : TSongSection::Bridge,
-                                  label);
-    }
-    if (directive == kEndOfVerse || directive == kEndOfBridge)
-        return out.EndOfSection(directive == kEndOfVerse ? TSongSection::Verse : TSongSection::Bridge);
-    if (directive == kStartOfGrid) {
-        // A grid is read as a tab: its bars and chord names are text.
-        int r = kOutputContinue;
-        if (printChords) {
-            if (r = beginBody(); r != kOutputContinue)
-                return r;
-            r = out.StartOfGrid();
-        }
-        inTab = true;
-        return r;
-    }
-    if (directive == kEndOfGrid) {
-        if (!inTab)
-            return Warn(L"Not in a grid.");
-        const int r = printChords ? out.EndOfGrid() : kOutputContinue;
-        inTab = false;
-        return r;
-    }
-    if (directive == kChorus) {
-        if (const int r = beginBody(); r != kOutputContinue)
-            return r;
-        return ChorusDirective(label, inChorus, inTab);
-    }
     if (IsSongDataDirective(directive)) {
         if (value)
             InsertDataValue(std::wstring(directive), Trim(*value));
@@ -433,6 +344,105 @@ int TSongFile::HandleDirective(std::wstring_view fullText, bool& inChorus, bool&
     }
     // kCustom: another program's directive.
     return kOutputContinue;
+}
+
+int TSongFile::BeginBody(bool& bodyNotStarted)
+{
+    if (!bodyNotStarted)
+        return kOutputContinue;
+    bodyNotStarted = false;
+    return mOutput->BeginSongBody();
+}
+
+bool TSongFile::IsBlockDirective(const wchar_t* directive)
+{
+    return directive == kStartOfChorus || directive == kEndOfChorus || directive == kStartOfTab ||
+           directive == kEndOfTab || directive == kStartOfVerse || directive == kEndOfVerse ||
+           directive == kStartOfBridge || directive == kEndOfBridge || directive == kStartOfGrid ||
+           directive == kEndOfGrid || directive == kChorus;
+}
+
+int TSongFile::BlockDirective(const wchar_t* directive, TValue value, bool& inChorus, bool& inTab,
+                              bool& bodyNotStarted, bool printChords)
+{
+    TSongOutput& out = *mOutput;
+    // A section's or recalled chorus's label, unchanged as a comment's text;
+    // none when the value is absent or blank.
+    const wchar_t* const label = value && !Trim(*value).empty() ? value->data() : nullptr;
+    if (directive == kStartOfChorus) {
+        if (const int r = BeginBody(bodyNotStarted); r != kOutputContinue)
+            return r;
+        const int r = out.StartOfChorus();
+        inChorus = true;
+        return r;
+    }
+    if (directive == kEndOfChorus) {
+        if (!inChorus)
+            return Warn(L"Not in a chorus.");
+        const int r = out.EndOfChorus();
+        inChorus = false;
+        return r;
+    }
+    if (directive == kStartOfTab || directive == kStartOfGrid) {
+        // A grid is read as a tab: its bars and chord names are text. With
+        // chords off the lines that follow are dropped.
+        int r = kOutputContinue;
+        if (printChords) {
+            if (r = BeginBody(bodyNotStarted); r != kOutputContinue)
+                return r;
+            r = directive == kStartOfTab ? out.StartOfTab() : out.StartOfGrid();
+        }
+        inTab = true;
+        return r;
+    }
+    if (directive == kEndOfTab || directive == kEndOfGrid) {
+        if (!inTab)
+            return Warn(directive == kEndOfTab ? L"Not in a tab." : L"Not in a grid.");
+        const int r = !printChords             ? kOutputContinue
+                      : directive == kEndOfTab ? out.EndOfTab()
+                                               : out.EndOfGrid();
+        inTab = false;
+        return r;
+    }
+    if (directive == kStartOfVerse || directive == kStartOfBridge) {
+        if (const int r = BeginBody(bodyNotStarted); r != kOutputContinue)
+            return r;
+        return out.StartOfSection(directive == kStartOfVerse ? TSongSection::Verse : TSongSection::Bridge,
+                                  label);
+    }
+    if (directive == kEndOfVerse || directive == kEndOfBridge)
+        return out.EndOfSection(directive == kEndOfVerse ? TSongSection::Verse : TSongSection::Bridge);
+    // {chorus}
+    if (const int r = BeginBody(bodyNotStarted); r != kOutputContinue)
+        return r;
+    return ChorusDirective(label, inChorus, inTab);
+}
+
+bool TSongFile::IsCommentDirective(const wchar_t* directive)
+{
+    return directive == kComment || directive == kGuitarComment || directive == kCommentItalic ||
+           directive == kCommentBox || directive == kHighlight;
+}
+
+int TSongFile::CommentDirective(const wchar_t* directive, TValue value, bool& bodyNotStarted,
+                                bool printChords)
+{
+    // Instrument comments go with the chords.
+    if (directive == kGuitarComment && !printChords)
+        return kOutputContinue;
+    if (const int r = BeginBody(bodyNotStarted); r != kOutputContinue)
+        return r;
+    if (!value)
+        return kOutputContinue;
+    TSongOutput& out = *mOutput;
+    if (directive == kComment)
+        return out.Comment(value->data());
+    if (directive == kGuitarComment)
+        return out.GuitarComment(value->data());
+    const TCommentStyle style = directive == kCommentItalic ? TCommentStyle::Italic
+                                : directive == kCommentBox  ? TCommentStyle::Box
+                                                            : TCommentStyle::Highlight;
+    return out.StyledComment(style, value->data());
 }
 
 int TSongFile::ChorusDirective(const wchar_t* label, bool& inChorus, bool inTab)

@@ -203,6 +203,16 @@ private:
     // Directive handling (Directives.cpp).
     int HandleDirective(std::wstring_view text, bool& inChorus, bool& inTab, bool& bodyNotStarted,
                         bool printChords);
+    // Starts the song's body at its first element, once.
+    int BeginBody(bool& bodyNotStarted);
+    // Chorus, tab, grid, verse and bridge blocks, and {chorus}.
+    static bool IsBlockDirective(const wchar_t* directive);
+    int BlockDirective(const wchar_t* directive, std::optional<std::wstring_view> value, bool& inChorus,
+                       bool& inTab, bool& bodyNotStarted, bool printChords);
+    // The comment directives of every style.
+    static bool IsCommentDirective(const wchar_t* directive);
+    int CommentDirective(const wchar_t* directive, std::optional<std::wstring_view> value,
+                         bool& bodyNotStarted, bool printChords);
     int SubtitleDirective(std::optional<std::wstring_view> value);
     int KeyDirective(std::optional<std::wstring_view> value);
     int CapoDirective(std::optional<std::wstring_view> value);
