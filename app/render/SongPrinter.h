@@ -198,6 +198,9 @@ protected:
     // The y cursor after the line; draws only when asked.
     int LayOutPlainLine(const std::wstring& text, const TLineStyle& style, bool draw);
     int LayOutChordLine(const std::wstring& text, const TLineStyle& style);
+    void MeasureChordSegments(std::wstring& z, const TLineStyle& style, int minimumGap);
+    void MakeRoomForChords(std::wstring& z, const TLineStyle& style, int minimumGap);
+    int DrawChordLines(std::wstring& z, const TLineStyle& style, int chordAdvance);
     // Width with tabs expanded, in the selected font.
     int MeasureText(std::wstring_view text) const;
     // Draws at the baseline with tabs expanded, in the selected font.

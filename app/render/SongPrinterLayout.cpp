@@ -202,7 +202,6 @@ int TSongPrinter::LayOutChordLine(const std::wstring& text, const TLineStyle& st
         return result;
     };
     const int chordHeight = mLineHeight[kFontChord];
-    const int chordAscent = mAscent[kFontChord];
     const float chordSpacing = Prefs().chordSpacingLines;
     const int chordAdvance = int(float(chordHeight) * chordSpacing);
 
@@ -218,9 +217,18 @@ int TSongPrinter::LayOutChordLine(const std::wstring& text, const TLineStyle& st
     }
 
     const int minimumGap = mSurface->DeviceCaps().logPixelsX * Prefs().chordSpacingBetweenMinimumPoints / 72;
+    std::wstring z = text;
+    MeasureChordSegments(z, style, minimumGap);
+    MakeRoomForChords(z, style, minimumGap);
+    return abandon(DrawChordLines(z, style, chordAdvance));
+}
+
+// The syllable under each chord and its width in the lyric font, and each
+// chord's width: a chord wider than its syllable needs room.
+void TSongPrinter::MeasureChordSegments(std::wstring& z, const TLineStyle& style, int minimumGap)
+{
     std::deque<TChordSegment>& segments = mPendingChords;
     const std::size_t count = segments.size();
-    std::wstring z = text;
 
     // Chords written side by side get one blank each, so that the row can
     // wrap like text.
@@ -266,70 +274,83 @@ int TSongPrinter::LayOutChordLine(const std::wstring& text, const TLineStyle& st
             if (segments[k].syllableWidth < segments[k - 1].chordWidth + minimumGap)
                 segments[k - 1].needsRoom = true;
     }
+}
 
-    // Push the lyrics apart with spacers where chords need room.
-    {
-        TFontSelection selection(*mSurface, style.font);
-        const int spacerWidth = MeasureText(mSpacer);
-        const std::size_t spacerLength = mSpacer.size();
-        const int dashDelta = MeasureText(L"-") - MeasureText(L" ");
+// Pushes the lyrics apart with spacers where chords need room, with a hyphen
+// in a word that the spacers split; sets each chord's place on the line.
+void TSongPrinter::MakeRoomForChords(std::wstring& z, const TLineStyle& style, int minimumGap)
+{
+    std::deque<TChordSegment>& segments = mPendingChords;
+    const std::size_t count = segments.size();
+    TFontSelection selection(*mSurface, style.font);
+    const int spacerWidth = MeasureText(mSpacer);
+    const std::size_t spacerLength = mSpacer.size();
+    const int dashDelta = MeasureText(L"-") - MeasureText(L" ");
 
-        auto letterRule = [&](std::size_t n) {
-            if (n + 1 == count) {
-                const std::size_t at = segments[n].position;
-                return at < z.size() && !std::iswspace(z[at]);
-            }
-            const std::wstring& after = segments[n + 1].syllable;
-            return !after.empty() && !std::iswspace(after.front());
-        };
-        auto hyphenDue = [&](std::size_t n) {
-            const std::wstring& syllable = segments[n].syllable;
-            if (!syllable.empty()) {
-                if (std::iswspace(syllable.back()) || !std::iswalpha(syllable.back()))
-                    return false;
-                return letterRule(n);
-            }
+    auto letterRule = [&](std::size_t n) {
+        if (n + 1 == count) {
             const std::size_t at = segments[n].position;
-            if (at == 0 || at >= z.size() || std::iswspace(z[at - 1]))
+            return at < z.size() && !std::iswspace(z[at]);
+        }
+        const std::wstring& after = segments[n + 1].syllable;
+        return !after.empty() && !std::iswspace(after.front());
+    };
+    auto hyphenDue = [&](std::size_t n) {
+        const std::wstring& syllable = segments[n].syllable;
+        if (!syllable.empty()) {
+            if (std::iswspace(syllable.back()) || !std::iswalpha(syllable.back()))
                 return false;
             return letterRule(n);
-        };
+        }
+        const std::size_t at = segments[n].position;
+        if (at == 0 || at >= z.size() || std::iswspace(z[at - 1]))
+            return false;
+        return letterRule(n);
+    };
 
-        int x = segments.front().prefixWidth;
-        std::size_t p = segments.front().position;
-        for (std::size_t k = 0; k + 1 < count; ++k) {
-            TChordSegment& segment = segments[k];
-            TChordSegment& next = segments[k + 1];
-            segment.x = x;
-            next.position = segment.position + next.syllableLength;
-            p += next.syllableLength;
-            if (segment.needsRoom) {
-                const bool hyphen = hyphenDue(k + 1);
-                std::size_t inserted = 0;
-                // At least one spacer; a spacer of no width cannot make room.
-                do {
-                    next.syllable += mSpacer;
-                    next.syllableWidth += spacerWidth;
-                    next.syllableLength += std::uint32_t(spacerLength);
-                    next.position += std::uint32_t(spacerLength);
-                    if (p < z.size())
-                        z.insert(p, mSpacer);
-                    p += spacerLength;
-                    ++inserted;
-                } while (spacerWidth > 0 && next.syllableWidth < segment.chordWidth + minimumGap);
-                if (hyphen && Prefs().hyphens) {
-                    const std::size_t q = p - inserted * spacerLength / 2;
-                    if (q >= 1 && q <= z.size()) {
-                        z[q - 1] = L'-';
-                        next.syllableWidth += dashDelta;
-                    }
+    int x = segments.front().prefixWidth;
+    std::size_t p = segments.front().position;
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        TChordSegment& segment = segments[k];
+        TChordSegment& next = segments[k + 1];
+        segment.x = x;
+        next.position = segment.position + next.syllableLength;
+        p += next.syllableLength;
+        if (segment.needsRoom) {
+            const bool hyphen = hyphenDue(k + 1);
+            std::size_t inserted = 0;
+            // At least one spacer; a spacer of no width cannot make room.
+            do {
+                next.syllable += mSpacer;
+                next.syllableWidth += spacerWidth;
+                next.syllableLength += std::uint32_t(spacerLength);
+                next.position += std::uint32_t(spacerLength);
+                if (p < z.size())
+                    z.insert(p, mSpacer);
+                p += spacerLength;
+                ++inserted;
+            } while (spacerWidth > 0 && next.syllableWidth < segment.chordWidth + minimumGap);
+            if (hyphen && Prefs().hyphens) {
+                const std::size_t q = p - inserted * spacerLength / 2;
+                if (q >= 1 && q <= z.size()) {
+                    z[q - 1] = L'-';
+                    next.syllableWidth += dashDelta;
                 }
             }
-            x += next.syllableWidth;
         }
-        segments.back().x = x;
+        x += next.syllableWidth;
     }
+    segments.back().x = x;
+}
 
+// Draws the chord row over the lyric line, and wraps both together when the
+// line is wider than the cell. Returns kOutputContinue or a full page's result.
+int TSongPrinter::DrawChordLines(std::wstring& z, const TLineStyle& style, int chordAdvance)
+{
+    std::deque<TChordSegment>& segments = mPendingChords;
+    const int chordHeight = mLineHeight[kFontChord];
+    const int chordAscent = mAscent[kFontChord];
+    const float chordSpacing = Prefs().chordSpacingLines;
     TFontSelection selection(*mSurface, style.font);
     int width = mCell.right - mCell.left;
     int textWidth = MeasureText(z);
@@ -339,7 +360,7 @@ int TSongPrinter::LayOutChordLine(const std::wstring& text, const TLineStyle& st
             float(mCell.bottom)) {
         const int result = NextCell(kOverflow);
         if (result != kOutputContinue)
-            return abandon(result);
+            return result;
     }
 
     // One line after another until the text is placed: the estimate above
@@ -395,7 +416,7 @@ int TSongPrinter::LayOutChordLine(const std::wstring& text, const TLineStyle& st
         first = false;
         BeginChordRow();
     }
-    return abandon(kOutputContinue);
+    return kOutputContinue;
 }
 
 // --- Tabs ---
