@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <set>
@@ -34,8 +36,10 @@ void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs)
 {
     artistText = ArtistText(song);
     displayTitle = MakeDisplayTitle(song.Title(), song.Subtitle(), artistText, prefs.reorderTitlesAAnThe);
-    sortTitle = MakeSortTitle(displayTitle, artistText);
-    sortKey = CollationKeyNoCaseNoWidth(sortTitle);
+    // The key is all the list orders by: kept beside it, the sort title
+    // would hold every title of a long list once more.
+    sortTitle.clear();
+    sortKey = CollationKeyNoCaseNoWidth(MakeSortTitle(displayTitle, artistText));
     keyText = song.KeyText(prefs);
 }
 
@@ -77,21 +81,56 @@ std::size_t TSongLibrary::Insert(const TSongFile& song, const TCXPrefValues& pre
     return Insert(std::move(entry));
 }
 
+namespace {
+
+// An entry to be ordered, with the first bytes of its sort key beside it:
+// most comparisons end there and never reach the entry or its key's bytes,
+// which lie scattered over the heap.
+struct TSortRow
+{
+    std::uint64_t head;
+    TLibraryEntry* entry;
+
+    explicit TSortRow(TLibraryEntry* e) : head(0), entry(e)
+    {
+        const std::string& key = e->sortKey;
+        for (std::size_t i = 0; i < sizeof head; ++i)
+            head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    }
+    bool operator<(const TSortRow& other) const
+    {
+        if (head != other.head)
+            return head < other.head;
+        // Equal heads: the keys are equal up to their eighth byte, or one
+        // ended before it (a key holds no zero bytes).
+        return entry->sortKey < other.entry->sortKey;
+    }
+};
+
+} // namespace
+
 void TSongLibrary::InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries)
 {
     for (std::unique_ptr<TLibraryEntry>& entry : entries)
         if (entry->sortKey.empty() && !entry->sortTitle.empty())
             entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
-    auto less = [](const std::unique_ptr<TLibraryEntry>& a, const std::unique_ptr<TLibraryEntry>& b) {
-        return a->sortKey < b->sortKey;
-    };
+    // Room first: nothing below can fail once the entries are let go.
+    mEntries.reserve(mEntries.size() + entries.size());
+    std::vector<TSortRow> rows;
+    rows.reserve(mEntries.size() + entries.size());
+    for (std::unique_ptr<TLibraryEntry>& entry : mEntries)
+        rows.emplace_back(entry.release());
+    const std::size_t old = rows.size();
+    for (std::unique_ptr<TLibraryEntry>& entry : entries)
+        rows.emplace_back(entry.release());
+    entries.clear();
     // Stable throughout: equal titles keep the list's entries first, then the
     // new ones in the order given.
-    std::stable_sort(entries.begin(), entries.end(), less);
-    const std::ptrdiff_t old = static_cast<std::ptrdiff_t>(mEntries.size());
-    mEntries.insert(mEntries.end(), std::make_move_iterator(entries.begin()),
-                    std::make_move_iterator(entries.end()));
-    std::inplace_merge(mEntries.begin(), mEntries.begin() + old, mEntries.end(), less);
+    std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(old), rows.end());
+    std::inplace_merge(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(old), rows.end());
+    mEntries.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        mEntries[i].reset(rows[i].entry);
 }
 
 std::optional<std::size_t> TSongLibrary::FindByFileName(std::wstring_view fileName) const
@@ -287,8 +326,26 @@ public:
     }
 
 private:
+    // The songs this thread reads are made in the memory pool the C library
+    // gives the thread, which grows one page at a time with a system call
+    // for each (ten thousand songs made almost two thousand). Taking room
+    // for a few thousand songs in large steps and handing it back at once
+    // leaves the pool that large for the scan: the memory is given back to
+    // the system, only the room stays reserved.
+    static void ReservePool()
+    {
+        constexpr std::size_t kStep = 120 * 1024; // below the size the library maps on its own
+        constexpr std::size_t kSteps = 100;
+        void* steps[kSteps];
+        for (void*& step : steps)
+            step = std::malloc(kStep);
+        for (std::size_t i = kSteps; i-- > 0;)
+            std::free(steps[i]);
+    }
+
     void Loop()
     {
+        ReservePool();
         std::unique_lock<std::mutex> lock(mMutex);
         for (;;) {
             mWake.wait(lock, [this] { return mQuit || mRun; });

@@ -24,14 +24,14 @@ struct TLibraryEntry
     // A copy of the song; the texts stay empty.
     explicit TLibraryEntry(const TSongFile& song);
 
-    // Fills the four texts as the given settings show them.
+    // Fills the texts and the sort key (not the sort title) from the settings.
     void MakeTexts(const TCXPrefValues& prefs);
     // The song's file name (the last component of its path), empty when none.
     const std::wstring& FileName() const;
 
     TSongFile song;
     std::wstring displayTitle; // column "Song"
-    std::wstring sortTitle;    // the order of column "Song"
+    std::wstring sortTitle;    // order of column "Song"; empty where sortKey is made
     std::wstring keyText;      // column "Key"
     std::wstring artistText;   // column "Artist"
     // The collation key of the sort title (CollationKeyNoCaseNoWidth), so

@@ -18,6 +18,7 @@
 #include "platform/FileNames.h"
 #include "prefs/CXPrefs.h"
 #include "song/Library.h"
+#include "song/SongTitles.h"
 #include "tests/FilesAsNobody.h"
 
 namespace {
@@ -101,7 +102,9 @@ TEST_F(LibraryTest, ListsTitledSongsInTitleOrder)
     EXPECT_EQ(library[0].keyText, L"D (Capo 2)");
     EXPECT_EQ(library[1].keyText, L"G");
     EXPECT_EQ(library[1].artistText, L"Bob");
-    EXPECT_EQ(library[1].sortTitle, L"banana BobBob");
+    // The entry keeps the sort title's collation key, not the title itself.
+    EXPECT_EQ(SortTitle(library[1].song, mPrefs), L"banana BobBob");
+    EXPECT_EQ(library[1].sortKey, CollationKeyNoCaseNoWidth(L"banana BobBob"));
     EXPECT_EQ(library[1].FileName(), L"b.cho");
     // A listed song holds no text; an output loads it when needed.
     EXPECT_FALSE(library[0].song.HasText());
