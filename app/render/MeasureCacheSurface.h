@@ -9,11 +9,18 @@
 // Widths are kept per font record (in device units) and text, so a font made
 // again from the same record finds its widths, and a new font that happens
 // to reuse the memory of a deleted one does not inherit them.
+//
+// A width is found by two independent hashes of the font and the text (96
+// bits together) rather than by a copy of the text: a songbook measures
+// hundreds of thousands of texts, and their copies made most of the memory
+// a long export used. The table grows with what it holds, up to its limit,
+// and starts again when full.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "render/DrawingSurface.h"
 
@@ -66,7 +73,16 @@ private:
     std::wstring mKey;
     std::unordered_map<std::string, wchar_t> mFontNumbers;
     TDrawingSurface& mInner;
-    std::unordered_map<std::wstring, int> mWidths;
+
+    struct TSlot
+    {
+        std::uint64_t hash = 0; // 0: empty
+        std::uint32_t check = 0;
+        std::int32_t width = 0;
+    };
+    // Open addressing, a power of two in size, at most half full.
+    std::vector<TSlot> mSlots;
+    std::size_t mCount = 0;
     std::size_t mMaxEntries;
     std::size_t mHits = 0;
     std::size_t mMisses = 0;
