@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <malloc.h>
+
 #include <QGuiApplication>
 #include <QtGlobal>
 
@@ -49,6 +51,12 @@ bool WriteQtExport(const TExportFormat& format, const TExportJob& job, int& argc
         error = std::string("no writer for the format '") + format.name + "'";
         return false;
     }
+    // Qt's PDF writer takes and lets go of large buffers for every page. The
+    // C library would take the first one it lets go as a sign to keep that
+    // much freed memory from then on, and a long songbook would hold it all
+    // the way; fixed thresholds give freed memory back.
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
     qInstallMessageHandler(&DropQtMessages);
     // Fonts only, never a window: no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
