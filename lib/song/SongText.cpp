@@ -320,6 +320,10 @@ void TSongFile::ReleaseText()
     mText.reset();
     mTextLength = 0;
     mHasStrayControls = false;
+    // What the last walk gathered goes with the text: a walk starts them
+    // anew, and a songbook's printer would otherwise keep them for every song.
+    mUsedChords.clear();
+    mRecall.reset();
 }
 
 TSongReadScope::~TSongReadScope()
