@@ -153,10 +153,12 @@ bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels)
     return true;
 }
 
-bool PdfLabelsUpdate(std::string_view pdf, const TPdfLabels& labels, std::string& update)
+bool PdfLabelsUpdate(std::string_view pdf, const TPdfLabels& labels, std::string& update, TPdfSink* reading)
 {
     update.clear();
     TFile file;
+    if (reading)
+        file.SetReadHook([reading] { reading->ObjectRead(); });
     std::vector<std::uint32_t> pages;
     if (!file.Open(pdf) || !file.Pages(pages))
         return false;

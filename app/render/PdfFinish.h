@@ -41,8 +41,12 @@ struct TPdfLabels
 bool AddPdfLabels(std::string& pdf, const TPdfLabels& labels);
 // The same update alone, for a file that is not held in memory: appending
 // `update` to the file labels it. False (update empty) where AddPdfLabels
-// would leave the file as it is.
-bool PdfLabelsUpdate(std::string_view pdf, const TPdfLabels& labels, std::string& update);
+// would leave the file as it is. `reading`, when given, hears of every object
+// read (TPdfSink::ObjectRead), so that an input mapped from a file can let go
+// of the pages read: finding the pages and fonts reads every object.
+class TPdfSink;
+bool PdfLabelsUpdate(std::string_view pdf, const TPdfLabels& labels, std::string& update,
+                     TPdfSink* reading = nullptr);
 
 // A PDF text string for the text: a literal string where the text is
 // printable ASCII (parentheses and backslashes escaped), otherwise UTF-16BE

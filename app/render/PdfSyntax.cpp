@@ -431,7 +431,10 @@ bool TFile::InUse(std::uint32_t num) const
 
 bool TFile::Load(std::uint32_t num, TObject& object) const
 {
-    return LoadObject(num, object, true);
+    const bool loaded = LoadObject(num, object, true);
+    if (mReadHook)
+        mReadHook();
+    return loaded;
 }
 
 bool TFile::LoadObject(std::uint32_t num, TObject& object, bool streams) const

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,9 @@ public:
     // The page objects in page order, following the page tree.
     bool Pages(std::vector<std::uint32_t>& pages) const;
     std::string_view Data() const { return mData; }
+    // Called after every object loaded (Load, Resolve, Pages): a file mapped
+    // from disk can let go of the pages read so far.
+    void SetReadHook(std::function<void()> hook) { mReadHook = std::move(hook); }
 
 private:
     bool ReadSection(std::size_t pos, std::vector<bool>& known, TValue& trailer);
@@ -115,6 +119,7 @@ private:
     std::vector<std::size_t> mOffsets; // 0: free
     TValue mTrailer;
     std::size_t mXrefOffset = 0;
+    std::function<void()> mReadHook;
 };
 
 } // namespace pdf

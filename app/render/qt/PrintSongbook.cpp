@@ -292,9 +292,13 @@ TPrintResult WritePdf(const std::vector<TSongFile>& songs, const TCXPrefValues& 
         return result;
     // A file the finishing steps do not understand stays as Qt wrote it.
     std::string update;
-    if (scratch.Map() &&
-        PdfLabelsUpdate(scratch.Bytes(), SongbookPdfLabels(songs, prefs, request, result.startPages), update))
-        scratch.Append(update);
+    if (scratch.Map()) {
+        // Nothing is written here; the sink lets go of what was read.
+        TFileSink reading(file, scratch);
+        if (PdfLabelsUpdate(scratch.Bytes(), SongbookPdfLabels(songs, prefs, request, result.startPages), update,
+                            &reading))
+            scratch.Append(update);
+    }
     if (!scratch.Map()) {
         result.ok = false;
         result.deviceFailed = true;
