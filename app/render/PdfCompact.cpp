@@ -164,9 +164,13 @@ bool CompactPdf(std::string_view pdf, TPdfSink& sink, std::size_t& written)
     written = 0;
     // A document whose pages cannot be found is not one to rewrite.
     TFile file;
+    // Finding the pages reads every page object: the input can let go of
+    // them as they are read, as it does in the passes below.
+    file.SetReadHook([&sink] { sink.ObjectRead(); });
     std::vector<std::uint32_t> pages;
     if (!file.Open(pdf) || !file.Pages(pages))
         return false;
+    file.SetReadHook(nullptr);
     const TValue& trailer = file.Trailer();
     const std::uint32_t size = file.Size();
 
