@@ -81,6 +81,12 @@ int32_t TSongImporter::ImportFile(const TPath& path)
         }
         const std::wstring* name = path.FileName();
         std::wstring text = DecodeSongEncoding(bytes, songEncoding);
+        // Nothing but NULs and a mark is an empty source, not a binary one.
+        const bool onlyNuls = text.find_first_not_of(std::wstring_view(L"\0\uFEFF", 2)) == std::wstring::npos;
+        if (!onlyNuls && LooksLikeBinary(text)) {
+            Fail(TImportFailure::kNotText);
+            return kNothingImported;
+        }
         return Import(text, name ? std::wstring_view(*name) : std::wstring_view());
     } catch (const std::exception& e) {
         m_output.clear();
@@ -324,6 +330,9 @@ std::wstring TSongImporter::FailureText() const
         break;
     case TImportFailure::kNoText:
         text = L"the file holds no text";
+        break;
+    case TImportFailure::kNotText:
+        text = L"the file is not a text file";
         break;
     case TImportFailure::kError:
         text = L"the conversion failed";

@@ -18,6 +18,7 @@ enum class TImportFailure
     kEmptyPath,  // no file name given
     kUnreadable, // the file is missing, not a regular file, or cannot be read
     kNoText,     // the source holds no text
+    kNotText,    // the file is not text (a picture, a program, an archive)
     kError       // the conversion failed (out of memory and the like)
 };
 

@@ -1,5 +1,6 @@
 #include "platform/Codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -362,6 +363,23 @@ void ReplaceNonTextCharacters(std::wstring& text)
     for (wchar_t& c : text)
         if (!IsTextFileCharacter(std::uint32_t(c)))
             c = kReplacementChar;
+}
+
+bool LooksLikeBinary(std::wstring_view text)
+{
+    constexpr std::size_t kSample = 8192;
+    if (!text.empty() && text.front() == L'\uFEFF')
+        text.remove_prefix(1);
+    text = text.substr(0, std::min(text.size(), kSample));
+    std::size_t controls = 0;
+    std::size_t unreadable = 0;
+    for (const wchar_t c : text) {
+        if (c == 0 || IsStrayControl(std::uint32_t(c)))
+            ++controls;
+        else if (c == kReplacementChar)
+            ++unreadable;
+    }
+    return controls * 20 > text.size() || (controls + unreadable) * 4 > text.size();
 }
 
 double LeadingDecimal(std::wstring_view text)

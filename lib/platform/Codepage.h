@@ -46,6 +46,15 @@ constexpr bool IsTextFileCharacter(std::uint32_t c)
 // Replaces every character that IsTextFileCharacter refuses with U+FFFD.
 void ReplaceNonTextCharacters(std::wstring& text);
 
+// Whether decoded file content is not text at all (a picture, a program, an
+// archive) rather than text with a few damaged characters. Judged on its
+// first 8192 characters: a NUL or control character in more than one in
+// twenty, or these together with U+FFFD (bytes the decoding could not read)
+// in more than one in four. A lead sheet with a stray control byte, or a
+// Latin-1 file read as UTF-8, stays text. Works on text before and after
+// ReplaceStrayControls, which turns the controls into U+FFFD.
+bool LooksLikeBinary(std::wstring_view text);
+
 std::wstring DecodeUtf8(std::string_view bytes);
 // The same into out, which has room for bytes.size() characters; returns how
 // many were written. For readers that decode into a buffer of their own.

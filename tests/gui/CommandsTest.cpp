@@ -135,13 +135,31 @@ TEST_F(Commands, ImportOfSeveralFilesSavesThemBesideTheSongs)
 
 TEST_F(Commands, ImportOfNothingSaysNoSongWasImported)
 {
+    // An empty file, and a file that is no text at all (a picture): nothing
+    // to import, whether alone or among several.
     const QString empty = songs.path() + "/../empty.txt";
+    const QString picture = songs.path() + "/../picture.png";
     WriteFile(empty, "");
+    QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1F\xF3\xFF", 32);
+    for (int i = 0; i < 64; ++i)
+        png += char(i * 37 % 256);
+    WriteFile(picture, png);
     Open();
-    prompts->fileLists.push_back({empty});
-    dlg->Action(CxCmd::kImportSong)->trigger();
-    ASSERT_EQ(prompts->asked.size(), 1u);
-    EXPECT_EQ(prompts->asked[0].text, CxString(CxStr::kNothingImported));
+    for (const QStringList& chosen : {QStringList{empty}, QStringList{picture}, QStringList{empty, picture}}) {
+        prompts->asked.clear();
+        prompts->dialogs.clear();
+        prompts->fileLists.push_back(chosen);
+        if (chosen.size() > 1)
+            prompts->answers.push_back(TPromptAnswer::Yes);
+        dlg->Action(CxCmd::kImportSong)->trigger();
+        ASSERT_FALSE(prompts->asked.empty()) << chosen.join(' ').toStdString();
+        EXPECT_EQ(prompts->asked.back().text, CxString(CxStr::kNothingImported)) << chosen.join(' ').toStdString();
+        EXPECT_EQ(prompts->asked.back().icon, TPromptIcon::Warning);
+        // The open dialog offers every file, not only text files.
+        ASSERT_EQ(prompts->dialogs.size(), 1u);
+        EXPECT_TRUE(prompts->dialogs[0].filter.contains("*.*")) << prompts->dialogs[0].filter.toStdString();
+    }
+    EXPECT_EQ(Titles().size(), 0);
 }
 
 TEST_F(Commands, SettingsCommandsSaveAndUpdateTheWindow)

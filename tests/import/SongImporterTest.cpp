@@ -214,6 +214,8 @@ TEST_F(SongImporterTest, NothingToImport)
         {"only a byte-order mark", PathOf(WriteBytes("bom.txt", "\xEF\xBB\xBF")), TImportFailure::kNoText},
         {"16-bit mark only", PathOf(WriteBytes("mark16.txt", "\xFF\xFE"s)), TImportFailure::kNoText},
         {"only NULs", PathOf(WriteBytes("nul.txt", "\0\0"s)), TImportFailure::kNoText},
+        {"a program", PathOf(WriteBytes("program", "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0"s)),
+         TImportFailure::kNotText},
     };
     for (const auto& c : cases) {
         TSongImporter importer;
@@ -230,6 +232,15 @@ TEST_F(SongImporterTest, NothingToImport)
     EXPECT_EQ(importer.ImportText(L"x"), TSongImporter::kImported);
     EXPECT_EQ(importer.Failure(), TImportFailure::kNone);
     EXPECT_TRUE(importer.FailureText().empty());
+}
+
+TEST_F(SongImporterTest, AStrayControlByteInALeadSheetIsStillText)
+{
+    TSongImporter importer;
+    // 1A where an apostrophe was lost.
+    const TPath path = PathOf(WriteBytes("stray.txt", "Don\x1At Stop\n\nG       C\nDon\x1At stop thinking\n"));
+    EXPECT_EQ(importer.ImportFile(path), TSongImporter::kImported);
+    EXPECT_EQ(importer.Failure(), TImportFailure::kNone);
 }
 
 TEST_F(SongImporterTest, WriteFileUtf8WithMarkAndCrLf)

@@ -251,6 +251,33 @@ TEST(Codepage, TablesAgreeWithTheCLibrary)
     EXPECT_EQ(compared, 123 + 128);
 }
 
+TEST(Codepage, LooksLikeBinaryTellsDamagedTextFromNoText)
+{
+    std::wstring latin1AsUtf8 = L"Caf\uFFFD au lait, cr\uFFFDme br\uFFFDl\uFFFDe\n";
+    std::wstring program = L"\x7F" L"ELF\x02\x01\x01";
+    program.append(40, L'\0');
+    std::wstring noise;
+    for (int i = 0; i < 200; ++i)
+        noise += i % 3 == 0 ? wchar_t(0xFFFD) : wchar_t(L'a' + i % 26);
+    const struct
+    {
+        const char* name;
+        std::wstring text;
+        bool binary;
+    } cases[] = {
+        {"empty", L"", false},
+        {"song", L"{title: Song}\n[C]Words\tand a tab\r\n", false},
+        {"a stray 1A in a line", L"Don\x1At stop thinking about tomorrow\n", false},
+        {"Latin-1 read as UTF-8", latin1AsUtf8, false},
+        {"a byte-order mark alone", L"\uFEFF", false},
+        {"a program", program, true},
+        {"undecodable bytes", noise, true},
+        {"controls after the reader replaced them", std::wstring(30, L'\uFFFD') + L"ab", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeBinary(c.text), c.binary) << c.name;
+}
+
 TEST(Codepage, AnsiRoundTripsEveryByte)
 {
     std::string all;
