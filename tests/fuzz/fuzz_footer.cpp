@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "FuzzScratch.h"
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
 #include "render/FooterParser.h"
@@ -45,10 +46,7 @@ struct TFixture
 {
     TFixture()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cx-fuzz-footer-XXXXXX";
-        if (char* dir = ::mkdtemp(pattern.data()))
-            path = std::string(dir) + "/song.cho";
+        path = fuzz::ScratchFile("song.cho");
         if (FILE* out = std::fopen(path.c_str(), "wb")) {
             const char text[] = "{title: Fuzzy}\n{subtitle: Sub}\n{artist: A}\n{artist: B}\n{copyright: C}\n"
                                 "{key: G}\n{key: Em}\n{capo: 3}\n{data_k: value}\n{footer: %p}\n[G]x\n";
@@ -60,10 +58,6 @@ struct TFixture
     ~TFixture()
     {
         song.reset();
-        std::remove(path.c_str());
-        const std::size_t slash = path.rfind('/');
-        if (slash != std::string::npos)
-            ::rmdir(path.substr(0, slash).c_str());
     }
 
     TCXPrefValues prefs;

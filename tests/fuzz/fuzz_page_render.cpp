@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "FuzzScratch.h"
 #include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
 #include "prefs/Singleton.h"
@@ -25,14 +26,7 @@ namespace {
 
 const std::string& SongPath()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cx-fuzz-render-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0)
-            ::close(fd);
-        return pattern;
-    }();
+    static const std::string path = fuzz::ScratchFile("song.cho");
     return path;
 }
 
@@ -43,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     static const TCXPrefValues defaults = [] {
-        ::setenv("CANTABRIX_HOME", "/tmp/cx-fuzz-render-home", 0);
+        fuzz::ScratchFolder(); // the settings' home as well
         return TSingleton<TCXPrefs>::Instance().Snapshot();
     }();
     const std::uint8_t layoutByte = data[0];

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "FuzzScratch.h"
 #include "chords/ChordMap.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
@@ -142,16 +143,8 @@ void CompareWithDecodedReading(const TSongFile& song, const uint8_t* data, size_
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Never read the real user's settings or chord definitions.
-    std::string home = TempFolder() + "/cx-fuzz-song-XXXXXX";
-    if (char* dir = ::mkdtemp(home.data()))
-        ::setenv("CANTABRIX_HOME", dir, 1);
-    std::string path;
-    if (!CreateTempFile("cx-fuzz-song-", path))
-        std::abort();
-    gPath = path;
-    if (!CreateTempFile("cx-fuzz-song-wide-", path))
-        std::abort();
-    gWidePath = path;
+    gPath = fuzz::ScratchFile("song.cho");
+    gWidePath = fuzz::ScratchFile("song-wide.cho");
     return 0;
 }
 
