@@ -19,6 +19,7 @@
 #include "prefs/CXPrefs.h"
 #include "render/GridPainter.h"
 #include "render/qt/QtSurface.h"
+#include "shell/ShellPrompts.h"
 #include "shell/StringTable.h"
 
 using Cantabrix::kFretAbsent;
@@ -467,6 +468,21 @@ void CChordrcEditor::DeleteSelected()
     }
 }
 
+const TChordDef* CChordrcEditor::SelectUnwritable()
+{
+    for (int row = 0; row < mList->count(); ++row) {
+        const TChordDef* record = RecordOf(mList->item(row));
+        if (record && !Cantabrix::IsChordrcRepresentable(*record)) {
+            SelectRow(row);
+            ShowRecord();
+            mName->setFocus();
+            mName->selectAll();
+            return record;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<TChordDef> CChordrcEditor::WorkingSet() const
 {
     std::vector<TChordDef> set;
@@ -485,9 +501,14 @@ bool CChordrcEditor::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------------------
 
-CChordrcEditorDialog::CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool ukulele, QWidget* parent)
-    : QDialog(parent), mChords(chords)
+CChordrcEditorDialog::CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool ukulele, QWidget* parent,
+                                           TShellPrompts* prompts)
+    : QDialog(parent), mChords(chords), mPrompts(prompts)
 {
+    if (!mPrompts) {
+        mOwnPrompts = std::make_unique<TQtShellPrompts>(this);
+        mPrompts = mOwnPrompts.get();
+    }
     setWindowTitle(CxString(CxStr::kCustomChords));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -502,14 +523,43 @@ CChordrcEditorDialog::CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool uku
     resize(560, 380);
 }
 
+CChordrcEditorDialog::CChordrcEditorDialog(Cantabrix::TCXChords& chords, bool ukulele, QWidget* parent,
+                                           TShellPrompts* prompts)
+    : CChordrcEditorDialog(static_cast<Cantabrix::ChordMap&>(chords), ukulele, parent, prompts)
+{
+    mTable = &chords;
+}
+
+CChordrcEditorDialog::~CChordrcEditorDialog() = default;
+
 void CChordrcEditorDialog::accept()
 {
     mPage->CommitEdits();
+    // chordrc would drop such a record on writing (or could not read it
+    // back): the user changes it here instead of losing it later.
+    if (const TChordDef* unwritable = mPage->SelectUnwritable()) {
+        mPrompts->Message(QObject::tr("The chord \u201C%1\u201D cannot be saved as it is: a chord name and a key "
+                                      "signature are one word each, without \u201C}\u201D.\n\n"
+                                      "Please change it, or delete the chord.")
+                              .arg(Text(unwritable->Name())),
+                          TPromptIcon::Warning);
+        return;
+    }
     const std::vector<TChordDef> set = mPage->WorkingSet();
     if (mPage->Ukulele())
         mChords.ReplaceUserDefinitionsFourString(set);
     else
         mChords.ReplaceUserDefinitions(set);
+    // Written now, so that chords made here survive a program that does not
+    // end normally.
+    if (Cantabrix::TCXChords* table = mTable) {
+        if (!table->WriteChordrc()) {
+            mPrompts->Message(QObject::tr("Cantabrix could not save the custom chords to %1.\n\n"
+                                          "They are kept for this session; Cantabrix tries again when it ends.")
+                                  .arg(QString::fromStdWString(table->ChordrcFile().Text())),
+                              TPromptIcon::Warning);
+        }
+    }
     QDialog::accept();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The custom chords editor: the user's own guitar (or ukulele) fingerings,
-// edited in a working copy and handed back to the chord table on OK. The
-// table writes them to chordrc when the program ends.
+// edited in a working copy and handed back to the chord table on OK, which
+// also writes them to chordrc at once (and again when the program ends).
 
 #include <QDialog>
 #include <QWidget>
@@ -19,9 +19,11 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class TShellPrompts;
 
 namespace Cantabrix {
 class ChordMap;
+class TCXChords;
 }
 
 // How the editor reads its boxes back. Only the first character of a fret or
@@ -74,6 +76,10 @@ public:
 
     void AddNew();
     void DeleteSelected();
+    // The first record chordrc could not hold as it is (a name or key
+    // signature with white space or "}", say), selected and its name box
+    // focused; nullptr when every record can be written.
+    const Cantabrix::TChordDef* SelectUnwritable();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,18 +117,28 @@ private:
 };
 
 // The sheet that shows the page alone, titled "Custom Chords", with OK and
-// Cancel. OK replaces the user definitions of the instrument in the table;
-// Cancel leaves the table alone.
+// Cancel. OK replaces the user definitions of the instrument in the table
+// and, when the table is a TCXChords, writes its chordrc at once; a
+// record chordrc cannot hold is refused with a message and the sheet stays
+// open. Cancel leaves the table alone. Messages go through the prompts given
+// (message boxes owned by the sheet when none is).
 class CChordrcEditorDialog : public QDialog
 {
 public:
-    CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool ukulele, QWidget* parent = nullptr);
+    CChordrcEditorDialog(Cantabrix::ChordMap& chords, bool ukulele, QWidget* parent = nullptr,
+                         TShellPrompts* prompts = nullptr);
+    CChordrcEditorDialog(Cantabrix::TCXChords& chords, bool ukulele, QWidget* parent = nullptr,
+                         TShellPrompts* prompts = nullptr);
+    ~CChordrcEditorDialog() override;
     CChordrcEditor* Page() const { return mPage; }
     void accept() override;
 
 private:
     Cantabrix::ChordMap& mChords;
+    Cantabrix::TCXChords* mTable = nullptr; // the same table, when it has a chordrc
     CChordrcEditor* mPage = nullptr;
+    std::unique_ptr<TShellPrompts> mOwnPrompts;
+    TShellPrompts* mPrompts = nullptr;
 };
 
 // "Custom Chords..." from the menu and the Chords / Grids options page: edits

@@ -47,7 +47,7 @@ TCXChords::~TCXChords() = default;
 bool TCXChords::WriteChordrc() const
 {
     std::lock_guard<TCriticalSection> guard(Lock());
-    const TPath path = m_chordrc ? *m_chordrc : ChordrcPath();
+    const TPath path = ChordrcFile();
     if (!m_readResult.complete && !m_invalidKept && path == m_readPath) {
         // The reading stopped at a malformed line; the lines after it never
         // reached the table, so keep the file as it was before replacing it.

@@ -38,6 +38,9 @@ public:
     // line are not lost with the rewrite.
     bool WriteChordrc() const;
 
+    // The file WriteChordrc writes.
+    TPath ChordrcFile() const { return m_chordrc ? *m_chordrc : ChordrcPath(); }
+
     const TChordrcReadResult& ChordrcReadResult() const { return m_readResult; }
 
 private:

@@ -3,6 +3,7 @@
 // and a definition made here read again from chordrc as after a restart.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FakeShellPrompts.h"
 #include "chords/CXChords.h"
 #include "shell/ChordrcEditor.h"
 
@@ -45,9 +47,9 @@ protected:
         std::ofstream(folder / "chordrc", std::ios::binary) << text;
     }
 
-    CChordrcEditorDialog& Open(ChordMap& chords, bool ukulele)
+    template <class Table> CChordrcEditorDialog& Open(Table& chords, bool ukulele)
     {
-        dialog = std::make_unique<CChordrcEditorDialog>(chords, ukulele);
+        dialog = std::make_unique<CChordrcEditorDialog>(chords, ukulele, nullptr, &prompts);
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -82,7 +84,16 @@ protected:
         return rows;
     }
 
+    std::string ChordrcText() const
+    {
+        std::ifstream in(folder / "chordrc");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     std::filesystem::path folder;
+    TFakeShellPrompts prompts;
     std::unique_ptr<CChordrcEditorDialog> dialog;
 };
 
@@ -238,7 +249,7 @@ TEST_F(ChordrcEditorTest, CancelLeavesTheTableAlone)
     EXPECT_EQ(chords.UserDefinitions(), before);
 }
 
-TEST_F(ChordrcEditorTest, AnEditedDefinitionReadsBackFromChordrcAfterARestart)
+TEST_F(ChordrcEditorTest, OkWritesChordrcAtOnceSoAnAbruptEndKeepsTheChords)
 {
     {
         TCXChords chords(Chordrc());
@@ -257,14 +268,13 @@ TEST_F(ChordrcEditorTest, AnEditedDefinitionReadsBackFromChordrcAfterARestart)
         QTest::keyClicks(Edit("1175"), "C");
         QTest::keyClick(Edit("1175"), Qt::Key_Return);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        ASSERT_TRUE(chords.WriteChordrc()); // what the program does at exit
+        // The table is never written at exit here: the file is OK's doing.
     }
-    std::ifstream in(folder / "chordrc");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("{define: Cadd9 base-fret 1 frets x 3 2 0 3 0 fingers 0 2 1 0 3 0 key C}\n"),
+    const std::string text = ChordrcText();
+    EXPECT_NE(text.find("{define: Cadd9 base-fret 1 frets x 3 2 0 3 0 fingers 0 2 1 0 3 0 key C}\n"),
               std::string::npos)
-        << text.str();
+        << text;
+    EXPECT_TRUE(prompts.asked.empty());
 
     const TCXChords restarted(Chordrc());
     const TChordDef* def = restarted.Find(L"Cadd9", L"C");
@@ -272,4 +282,36 @@ TEST_F(ChordrcEditorTest, AnEditedDefinitionReadsBackFromChordrcAfterARestart)
     EXPECT_EQ(def->Source(), Cantabrix::kSourceUser);
     EXPECT_EQ(def->Frets(), (Cantabrix::TFrets{15, 3, 2, 0, 3, 0}));
     EXPECT_EQ(def->Fingers(), 0x030120u);
+}
+
+TEST_F(ChordrcEditorTest, OkRefusesANameChordrcCannotHoldAndKeepsTheSheetOpen)
+{
+    WriteChordrc("{define: G base-fret 1 frets 3 2 0 0 0 3}\n");
+    TCXChords chords(Chordrc());
+    const std::vector<TChordDef> before = chords.UserDefinitions();
+    Open(chords, false);
+    // "New chord" itself has a space; so has a key signature typed as two words.
+    QTest::mouseClick(Child<QPushButton>("1002"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("New chord")) << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(prompts.asked[0].icon, TPromptIcon::Warning);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Edit("1177")->text(), "New chord");
+    EXPECT_TRUE(Edit("1177")->hasFocus());
+    EXPECT_EQ(chords.UserDefinitions(), before);
+    EXPECT_EQ(ChordrcText(), "{define: G base-fret 1 frets 3 2 0 0 0 3}\n");
+
+    Type("1177", "Gsus4");
+    Type("1175", "F minor");
+    QTest::keyClick(Edit("1177"), Qt::Key_Return);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(dialog->isVisible());
+
+    Type("1175", "");
+    QTest::keyClick(Edit("1177"), Qt::Key_Return);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_NE(ChordrcText().find("{define: Gsus4 base-fret 1 frets 0 0 0 0 0 0}\n"), std::string::npos)
+        << ChordrcText();
 }
