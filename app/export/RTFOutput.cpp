@@ -179,7 +179,7 @@ bool RTFOutput::OutputSongs()
     }
     Flush();
     mMeasurer.reset();
-    return ok && !File().Failed();
+    return ok && !Aborted() && !File().Failed();
 }
 
 int RTFOutput::Title(const wchar_t* text)

@@ -304,6 +304,9 @@ bool TSongHTMLer::OutputSongs()
         WalkFailed();
     }
     Flush();
+    // A stopped export leaves nothing behind, its style sheet included.
+    if (Aborted())
+        ok = false;
     if (ok)
         WriteLinkedStyleSheet(mPagePath, Prefs());
     return ok && !File().Failed();

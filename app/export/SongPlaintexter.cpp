@@ -288,6 +288,7 @@ bool TSongPlaintexter::OutputSongs()
     if (!mFile.IsOpen())
         return false;
     mUnreadable.clear();
+    mAborted = false;
     // Writing over one of the songs would replace the user's song with its
     // export.
     if (WritesOverASong()) {
@@ -297,6 +298,12 @@ bool TSongPlaintexter::OutputSongs()
     bool first = true;
     try {
         for (TSongFileTOC& song : mSongs) {
+            if (mAbort && mAbort->load(std::memory_order_relaxed)) {
+                mAborted = true;
+                mWalkFailed = true;
+                mCurrentSong = nullptr;
+                return false;
+            }
             if (!first)
                 NewSong();
             first = false;

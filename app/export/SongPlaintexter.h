@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 #include <string>
@@ -58,6 +59,12 @@ public:
     // failed, or the file to write is one of the songs (nothing is written
     // then). After a failure Close() leaves the old file as it was.
     virtual bool OutputSongs();
+
+    // A flag another thread may set to stop the writing: OutputSongs looks
+    // at it before each song and fails once it is set (Aborted() then says
+    // so), so Close() leaves the old file as it was.
+    void SetAbortFlag(const std::atomic<bool>* abort) { mAbort = abort; }
+    bool Aborted() const { return mAborted; }
 
     // Writes the table of contents of the list through this writer, with
     // writingTableOfContents set so that its heading is not numbered. The
@@ -137,4 +144,6 @@ private:
     std::wstring mPending;
     std::vector<TPath> mUnreadable;
     bool mWalkFailed = false;
+    const std::atomic<bool>* mAbort = nullptr;
+    bool mAborted = false;
 };

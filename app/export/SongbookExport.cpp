@@ -36,6 +36,7 @@ bool WriteWith(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, 
         writer.AddSong(entry);
     }
     writer.tableOfContentsOnly = options.tableOfContentsOnly;
+    writer.SetAbortFlag(options.abort);
     if constexpr (std::is_same_v<Writer, TSongPlaintexter>) {
         if (options.plainTextContents)
             writer.OutputTableOfContents();
@@ -43,6 +44,10 @@ bool WriteWith(const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, 
     bool ok = writer.OutputSongs();
     if (ok && writer.Close())
         return true;
+    if (writer.Aborted()) {
+        error = "cancelled";
+        return false;
+    }
     if (writer.WritesOverASong())
         error = "writing failed: " + target + " is one of the songs";
     else

@@ -5,6 +5,7 @@
 // that a file written from the window and one written by the tool from the
 // same songbook are byte for byte alike.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct TSongbookFileOptions
     // The table of contents without the songs (HTML and RTF; the other
     // writers ignore it).
     bool tableOfContentsOnly = false;
+    // Set by another thread to stop the export before the next song; the
+    // export then fails with the reason "cancelled" and writes nothing.
+    const std::atomic<bool>* abort = nullptr;
 };
 
 // Writes the songs (each copied with its own transposition, print flags and

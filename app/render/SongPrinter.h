@@ -17,6 +17,7 @@
 // Positions are device units of the surface; every float-to-integer
 // conversion truncates toward zero.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -139,6 +140,11 @@ public:
     // Translucent fills (the shaded box mark) and pictures (the watermark).
     // Off selects the plain fallback: a grey outline and no watermark.
     void SetTranslucentGraphics(bool on) { mTranslucentGraphics = on; }
+    // A flag another thread may set to stop the printing steps: RenderPages
+    // (the counting pass too) looks at it before each song and returns early
+    // once it is set.
+    void SetAbortFlag(const std::atomic<bool>* abort) { mAbort = abort; }
+    bool Aborted() const { return mAbort && mAbort->load(std::memory_order_relaxed); }
 
     // Where the layout stands (for the preview, the slides and tests).
     const RECT& Cell() const { return mCell; }
@@ -310,6 +316,7 @@ protected:
     std::int32_t mTotalPages = 0;
     std::int32_t mLastFooted = 0;
     bool mNoFooter = false;
+    const std::atomic<bool>* mAbort = nullptr;
     bool mTranslucentGraphics = true;
 
     // The chorus mark's indent of the cell's left edge, and the edge it

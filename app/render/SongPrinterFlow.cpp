@@ -134,6 +134,8 @@ int TSongPrinter::RenderPages(TDrawingSurface* surface, TPrintInfo* /*info*/)
 
     if (!tableOfContentsOnly) {
         for (; mCurrent < mSongs.size(); ++mCurrent) {
+            if (Aborted())
+                break;
             const bool stopFlags = mStopAfterPage || mStopAfterSong;
             const std::uint32_t page = std::uint32_t(mPageNumber);
             mSkipDrawing = !((!stopFlags && !mInfo->preview) || page == mInfo->requestedPage);

@@ -28,6 +28,7 @@ TPrintResult PaintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
     if (request.tableOfContents)
         printer.printTableOfContents = true;
     printer.tableOfContentsOnly = request.tableOfContentsOnly;
+    printer.SetAbortFlag(request.abort);
     if (pages.setUp)
         pages.setUp(printer);
 
@@ -42,6 +43,12 @@ TPrintResult PaintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
         result.totalPages = printer.CountPages(&measured, &info);
         for (const auto& entry : printer.Songs())
             result.startPages.push_back(entry->startPage);
+        if (printer.Aborted()) {
+            printer.EndDocument(&measured, &info);
+            result.cancelled = true;
+            result.error = "cancelled";
+            return result;
+        }
         if (request.fromPage > std::uint32_t(result.totalPages)) {
             printer.EndDocument(&measured, &info);
             result.error = "the songbook has only " + std::to_string(result.totalPages) +
@@ -61,6 +68,11 @@ TPrintResult PaintSongbook(const std::vector<TSongFile>& songs, const TCXPrefVal
         }
     }
     printer.EndDocument(&measured, &info);
+    if (printer.Aborted()) {
+        result.cancelled = true;
+        result.error = "cancelled";
+        return result;
+    }
     result.ok = true;
     return result;
 }

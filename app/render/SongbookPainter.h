@@ -6,6 +6,7 @@
 // editor's live page differ only in the surface they pass and in what they
 // ask for here.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ struct TPrintRequest
     // The title a PDF file carries in its document information (the
     // songbook's name); empty: the first song's title.
     std::wstring documentTitle;
+    // Set by another thread to stop the job: checked before every song of
+    // every pass. A stopped job ends with cancelled set and ok false.
+    const std::atomic<bool>* abort = nullptr;
 };
 
 struct TPrintResult
@@ -37,6 +41,8 @@ struct TPrintResult
     bool ok = false;
     // The device could not be drawn on (e.g. an unwritable PDF file).
     bool deviceFailed = false;
+    // The abort flag of the request stopped the job.
+    bool cancelled = false;
     // Pages of the whole songbook, as the counting pass found them.
     int totalPages = 0;
     // The sheet on which each song begins (0: not laid out), in song order.

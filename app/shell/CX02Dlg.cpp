@@ -517,6 +517,7 @@ void CCX02Dlg::closeEvent(QCloseEvent* event)
     while (BackgroundJobCount().load() > 0) {
         if (!silent && mPrompts->Ask(CxString(CxStr::kStillPrinting), TPromptButtons::OkCancel,
                                      TPromptIcon::Question) == TPromptAnswer::Cancel) {
+            CancelOutputJobs(*this);
             BackgroundJobCount().store(0);
             break;
         }

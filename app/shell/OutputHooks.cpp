@@ -24,6 +24,12 @@ TOutputJobRunner& Runner(CCX02Dlg& dlg)
 
 } // namespace
 
+void CancelOutputJobs(CCX02Dlg& dlg)
+{
+    if (auto* runner = dlg.findChild<TOutputJobRunner*>(QString(), Qt::FindDirectChildrenOnly))
+        runner->CancelJobs();
+}
+
 void OutputSongbook(CCX02Dlg& dlg, bool contentsOnly)
 {
     if (dlg.PrintListCount() == 0)

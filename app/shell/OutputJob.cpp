@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include <cstring>
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPrinter>
@@ -11,6 +13,7 @@
 
 #include "export/SongbookExport.h"
 #include "prefs/Singleton.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "render/qt/PrintSongbook.h"
 #include "shell/LayoutProfile.h"
@@ -129,7 +132,10 @@ struct TOutputJobRunner::TJob
     std::unique_ptr<QPrinter> printer;
     TPrintRequest pages;
     std::thread thread;
+    std::atomic<bool> abort{false};
     bool ok = true;
+    bool cancelled = false;
+    std::string error; // why the job failed, one line
     int printedPages = 0; // for the report
 };
 
@@ -231,25 +237,83 @@ bool TOutputJobRunner::AskForFile(TOutputRequest& request)
     return true;
 }
 
+namespace {
+
+std::string ErrorText(int error)
+{
+    return error ? std::strerror(error) : "unknown error";
+}
+
+// Prints the songs; a printer that prints to a file writes a file beside it
+// that takes its place only when the job is complete, so a failed or stopped
+// job leaves no partial file (and an existing file as it was).
+TPrintResult PrintJob(const TOutputRequest& request, QPrinter& printer, const TPrintRequest& pages)
+{
+    const QString target = printer.outputFileName();
+    if (target.isEmpty()) {
+        TPrintResult result = PrintSongbook(request.songs, request.prefs, printer, pages);
+        if (result.ok && printer.printerState() == QPrinter::Error) {
+            result.ok = false;
+            result.error = "the printer reported an error";
+        }
+        if (result.cancelled)
+            printer.abort(); // where the printer allows it, nothing of the job is printed
+        return result;
+    }
+    TPrintResult result;
+    TAtomicFile file;
+    if (!file.Open(target.toStdString())) {
+        result.deviceFailed = true;
+        result.error = "cannot write " + target.toStdString() + ": " + ErrorText(file.Error());
+        return result;
+    }
+    printer.setOutputFileName(QString::fromStdString(file.WritePath()));
+    result = PrintSongbook(request.songs, request.prefs, printer, pages);
+    printer.setOutputFileName(target);
+    if (result.ok && printer.printerState() == QPrinter::Error) {
+        result.ok = false;
+        result.error = "cannot write " + target.toStdString();
+    }
+    if (result.ok && !file.Commit()) {
+        result.ok = false;
+        result.error = "cannot write " + target.toStdString() + ": " + ErrorText(file.Error());
+    }
+    if (!result.ok && result.error.empty())
+        result.error = "cannot write " + target.toStdString();
+    return result;
+}
+
+} // namespace
+
 void TOutputJobRunner::Run(TJob& job)
 {
     try {
         const TOutputRequest& request = job.request;
         if (job.printer) {
-            // A printer that cannot start its document ends the job without
-            // a word, like a cancelled print dialog.
-            const TPrintResult result = PrintSongbook(request.songs, request.prefs, *job.printer, job.pages);
+            TPrintRequest pages = job.pages;
+            pages.abort = &job.abort;
+            const TPrintResult result = PrintJob(request, *job.printer, pages);
+            job.ok = result.ok;
+            job.cancelled = result.cancelled || job.abort.load();
+            job.error = result.error;
             job.printedPages = result.ok ? result.totalPages : 0;
         } else {
             TSongbookFileOptions options;
             options.tableOfContentsOnly = request.contentsOnly;
-            std::string error;
+            options.abort = &job.abort;
             job.ok = WriteSongbookFile(FileFormat(request.destination), request.songs, request.prefs,
-                                       TPath(request.outputPath), options, error);
+                                       TPath(request.outputPath), options, job.error);
+            job.cancelled = !job.ok && job.abort.load();
         }
     } catch (...) {
         job.ok = false;
     }
+}
+
+void TOutputJobRunner::CancelJobs()
+{
+    for (const std::unique_ptr<TJob>& job : mJobs)
+        job->abort.store(true);
 }
 
 void TOutputJobRunner::Finished(TJob* job)
@@ -258,6 +322,8 @@ void TOutputJobRunner::Finished(TJob* job)
         job->thread.join();
     const int destination = job->request.destination;
     const bool ok = job->ok;
+    const bool cancelled = job->cancelled;
+    const std::string error = job->error;
     QString report;
     if (ok && job->printer) {
         const QString target = job->printer->outputFileName().isEmpty()
@@ -274,9 +340,14 @@ void TOutputJobRunner::Finished(TJob* job)
         }
     }
     // The job still counts while its error is on the screen, as its thread
-    // did while it showed the message itself.
-    if (!ok)
-        mPrompts.Ask(CxString(CxStr::kPrintProblem), TPromptButtons::Ok, TPromptIcon::Warning);
+    // did while it showed the message itself. A job the user stopped ends
+    // without a word.
+    if (!ok && !cancelled) {
+        QString text = CxString(CxStr::kPrintProblem);
+        if (!error.empty())
+            text += QStringLiteral("\n\n") + QString::fromStdString(error);
+        mPrompts.Ask(text, TPromptButtons::Ok, TPromptIcon::Warning);
+    }
     ReleaseCount();
     if (!report.isEmpty())
         emit jobReported(report);

@@ -92,6 +92,10 @@ public:
     TOutputStart Start(TOutputRequest request);
 
     int RunningJobs() const { return int(mJobs.size()); }
+    // Stops every running job before its next song: nothing more is
+    // printed, and no file of a stopped job is left behind (an existing one
+    // stays as it was). A stopped job ends without a message.
+    void CancelJobs();
     // Waits while events keep flowing until every job has ended or the time
     // is up; true when no job is left.
     bool WaitForJobs(int milliseconds);

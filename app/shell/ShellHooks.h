@@ -46,6 +46,9 @@ class TSongFile;
 // from before this call returns until its end (and its error message) has
 // been handled, so a window closed right after it waits for the job.
 void OutputSongbook(CCX02Dlg& dlg, bool contentsOnly);
+// "Cancel" on the shut-down question about running jobs: every running
+// output job stops before its next song and leaves no file behind.
+void CancelOutputJobs(CCX02Dlg& dlg);
 
 // ---- Views (ViewHooks.cpp) ----
 

@@ -57,6 +57,12 @@ public:
     // Drops the new content; the target stays as it was.
     void Discard();
 
+    // Where the new content goes until Commit(): the temporary file, or the
+    // target itself when that is written directly. For a writer that opens
+    // the file by its name (a printer printing to a file); Commit() then
+    // syncs and renames what it wrote.
+    const std::string& WritePath() const { return m_temp.empty() ? m_target : m_temp; }
+
     // errno of the first failure, 0 when there was none.
     int Error() const { return m_error; }
     bool Failed() const { return m_error != 0; }

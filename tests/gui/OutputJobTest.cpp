@@ -280,7 +280,8 @@ TEST_F(OutputJob, AFailedFileShowsTheProblemAndKeepsTheOldFile)
     EXPECT_EQ(started, TOutputStart::Started);
     EXPECT_TRUE(ended);
     ASSERT_EQ(mPrompts.asked.size(), 1u);
-    EXPECT_EQ(mPrompts.asked[0].text, CxString(CxStr::kPrintProblem));
+    EXPECT_TRUE(mPrompts.asked[0].text.startsWith(CxString(CxStr::kPrintProblem)))
+        << mPrompts.asked[0].text.toStdString();
     EXPECT_EQ(mPrompts.asked[0].buttons, TPromptButtons::Ok);
     EXPECT_EQ(ReadBytes(file), QByteArray("old songbook"));
     EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("book.html")});
@@ -291,7 +292,78 @@ TEST_F(OutputJob, AFailedFileShowsTheProblemAndKeepsTheOldFile)
               TOutputStart::Started);
     EXPECT_TRUE(mRunner->WaitForJobs(60000));
     ASSERT_EQ(mPrompts.asked.size(), 1u);
-    EXPECT_EQ(mPrompts.asked[0].text, CxString(CxStr::kPrintProblem));
+    // The message says what went wrong, and where.
+    EXPECT_TRUE(mPrompts.asked[0].text.startsWith(CxString(CxStr::kPrintProblem)));
+    EXPECT_TRUE(mPrompts.asked[0].text.contains(QStringLiteral("no/such/folder/book.txt")))
+        << mPrompts.asked[0].text.toStdString();
+}
+
+TEST_F(OutputJob, AFailedPrintJobIsReportedLikeAFailedFile)
+{
+    const QString old = Out(QStringLiteral("old.pdf"));
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old print");
+    }
+    const struct
+    {
+        const char* name;
+        QString file;
+        int from;
+        int to;
+    } cases[] = {
+        {"a print-to-file target in a missing folder", Out(QStringLiteral("no/such/folder/book.pdf")), 0, 0},
+        {"a page range past the end", Out(QStringLiteral("range.pdf")), 500, 600},
+        {"a page range past the end over an existing file", old, 500, 600},
+    };
+    for (const auto& c : cases) {
+        mPrompts.asked.clear();
+        mPrompts.printAnswers.push_back(PrintTo(c.file, c.from, c.to));
+        ASSERT_EQ(mRunner->Start(Request(kOutputPrinter)), TOutputStart::Started) << c.name;
+        ASSERT_TRUE(mRunner->WaitForJobs(60000)) << c.name;
+        ASSERT_EQ(mPrompts.asked.size(), 1u) << c.name;
+        EXPECT_TRUE(mPrompts.asked[0].text.startsWith(CxString(CxStr::kPrintProblem))) << c.name;
+        EXPECT_EQ(mPrompts.asked[0].icon, TPromptIcon::Warning) << c.name;
+    }
+    // Nothing half-written is left, and the old file is as it was.
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
+    EXPECT_EQ(ReadBytes(old), QByteArray("old print"));
+}
+
+TEST_F(OutputJob, CancelledJobsStopAndLeaveNoFileBehind)
+{
+    // A linked style sheet, which a finished HTML job writes beside the page.
+    TCXPrefs& prefs = TSingleton<TCXPrefs>::Instance();
+    prefs.cssLink = true;
+    const QString old = Out(QStringLiteral("old.txt"));
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old text");
+    }
+    // Long enough that no job is done before it is stopped.
+    auto longBook = [this](int32_t destination, const QString& path) {
+        TOutputRequest request = Request(destination, path);
+        const std::vector<TSongFile> demo = request.songs;
+        while (request.songs.size() < 3000)
+            request.songs.insert(request.songs.end(), demo.begin(), demo.end());
+        return request;
+    };
+    mPrompts.printAnswers.push_back(PrintTo(Out(QStringLiteral("book.pdf"))));
+    mPrompts.rtfAnswers.push_back({true, false});
+    ASSERT_EQ(mRunner->Start(longBook(kOutputPrinter, {})), TOutputStart::Started);
+    for (const int32_t destination : {kOutputHtml, kOutputRtf, kOutputChordPro})
+        ASSERT_EQ(mRunner->Start(longBook(destination, Out(QStringLiteral("book.") +
+                                                           OutputDefaultExtension(destination)))),
+                  TOutputStart::Started);
+    ASSERT_EQ(mRunner->Start(longBook(kOutputText, old)), TOutputStart::Started);
+    mRunner->CancelJobs();
+    EXPECT_TRUE(mRunner->WaitForJobs(60000));
+    prefs.cssLink = false;
+    EXPECT_TRUE(mPrompts.asked.empty()) << mPrompts.AskedTexts().join('\n').toStdString();
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.txt")});
+    EXPECT_EQ(ReadBytes(old), QByteArray("old text"));
 }
 
 TEST_F(OutputJob, DocumentNameRule)

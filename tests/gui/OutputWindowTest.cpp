@@ -209,6 +209,30 @@ TEST_F(OutputWindow, ThePrintButtonPrintsTheSongbookNamedAfterItsFile)
     EXPECT_TRUE(prompts->asked.empty()) << prompts->AskedTexts().join('\n').toStdString();
 }
 
+TEST_F(OutputWindow, CancelAtTheShutDownQuestionStopsTheJobsAndLeavesNoFile)
+{
+    // A songbook long enough to be still printing when the window closes.
+    std::vector<TSongbookEntry> entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.push_back({i % 2 ? L"one.cho" : L"two.cho", 0, true});
+    ASSERT_TRUE(WriteSongbook(TPath(book.toStdWString()), entries));
+    Prefs().cssLink = true;
+    OpenBook();
+    ChooseOutput(kOutputHtml - 1);
+    const QString html = out.filePath(QStringLiteral("long.html"));
+    prompts->files.push_back(html);
+    QTest::mouseClick(PrintButton(), Qt::LeftButton);
+    ASSERT_GT(BackgroundJobCount().load(), 0);
+    // "Cancel" on the question whether to let the job finish.
+    prompts->answers.push_back(TPromptAnswer::Cancel);
+    dlg->close();
+    ASSERT_FALSE(prompts->asked.empty());
+    EXPECT_EQ(prompts->asked.back().text, CxString(CxStr::kStillPrinting));
+    dlg.reset(); // the jobs' threads end with the window
+    Prefs().cssLink = false;
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.sgb")});
+}
+
 // The program itself, started the way a script would start it: it scans,
 // writes the songbook as HTML and ends by itself.
 TEST(OutputProgram, HtmlAndExitOptionsWriteTheFileAndEndTheProgram)
