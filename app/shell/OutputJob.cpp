@@ -1,13 +1,13 @@
 #include "shell/OutputJob.h"
 
+#include <cstring>
 #include <exception>
 #include <thread>
 #include <utility>
 
-#include <cstring>
-
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPrinter>
 #include <QTimer>
 
@@ -262,12 +262,12 @@ TPrintResult PrintJob(const TOutputRequest& request, QPrinter& printer, const TP
     }
     TPrintResult result;
     TAtomicFile file;
-    if (!file.Open(target.toStdString())) {
+    if (!file.Open(QFile::encodeName(target).toStdString())) {
         result.deviceFailed = true;
         result.error = "cannot write " + target.toStdString() + ": " + ErrorText(file.Error());
         return result;
     }
-    printer.setOutputFileName(QString::fromStdString(file.WritePath()));
+    printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.WritePath())));
     result = PrintSongbook(request.songs, request.prefs, printer, pages);
     printer.setOutputFileName(target);
     if (result.ok && printer.printerState() == QPrinter::Error) {
