@@ -61,6 +61,25 @@ inline void ResetPrefs(const QString& songsFolder)
     prefs.Save();
 }
 
+// The songs folder, inside a temporary folder of its own: files a test puts
+// beside it ("../book.sgb") go with it when the test ends, and never meet a
+// user's files of that name.
+class TSongsFolder
+{
+public:
+    TSongsFolder()
+    {
+        if (mRoot.isValid())
+            QDir(mRoot.path()).mkdir(QStringLiteral("songs"));
+    }
+    bool isValid() const { return mRoot.isValid() && QFileInfo(path()).isDir(); }
+    QString path() const { return mRoot.path() + QStringLiteral("/songs"); }
+    QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
+
+private:
+    QTemporaryDir mRoot;
+};
+
 // A window on a songs folder, with fakes for prompts and desktop.
 class TWindowFixture : public ::testing::Test
 {
@@ -106,7 +125,7 @@ protected:
         ASSERT_TRUE(finished.wait(10000)) << "the scan did not finish";
     }
 
-    QTemporaryDir songs;
+    TSongsFolder songs;
     std::unique_ptr<CCX02Dlg> dlg;
     TFakeShellPrompts* prompts = nullptr;
     TFakeShellDesktop* desktop = nullptr;
