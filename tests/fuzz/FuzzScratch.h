@@ -16,7 +16,9 @@ namespace fuzz {
 
 inline const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the handler that removes the folder runs after the
+    // statics of the process are gone.
+    static const std::string& folder = *new std::string([] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cx-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
@@ -29,7 +31,7 @@ inline const std::string& ScratchFolder()
         std::filesystem::create_directory(home);
         ::setenv("CANTABRIX_HOME", home.c_str(), 0);
         return pattern;
-    }();
+    }());
     return folder;
 }
 

@@ -69,8 +69,14 @@ class TSongsFolder
 public:
     TSongsFolder()
     {
-        if (mRoot.isValid())
-            QDir(mRoot.path()).mkdir(QStringLiteral("songs"));
+        if (!mRoot.isValid())
+            return;
+        QDir(mRoot.path()).mkdir(QStringLiteral("songs"));
+        // Others may pass through to the songs folder, as through the
+        // temporary folder itself (a test gives a user without rights a
+        // way in), but they cannot list what lies beside it.
+        QFile::setPermissions(mRoot.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ExeGroup | QFile::ExeOther);
     }
     bool isValid() const { return mRoot.isValid() && QFileInfo(path()).isDir(); }
     QString path() const { return mRoot.path() + QStringLiteral("/songs"); }

@@ -59,7 +59,8 @@ grep -Eq '^.+ <[^@ ]+@[^@ ]+>$' <<< "$(dpkg-deb -f "$deb" Maintainer)" || fail "
 # - national-encoding: the example songbook is UTF-16, as every songbook
 #   file is.
 allowed=national-encoding
-if ! lintian --fail-on error,warning --suppress-tags "$allowed" "$deb" > "$work/lintian.log" 2> "$work/lintian.err"; then
+# Its own temporary files go into the work folder too.
+if ! TMPDIR="$work" lintian --fail-on error,warning --suppress-tags "$allowed" "$deb" > "$work/lintian.log" 2> "$work/lintian.err"; then
   fail "lintian: $(cat "$work/lintian.log" "$work/lintian.err")"
 elif [ -s "$work/lintian.log" ]; then
   echo "lintian: $(cat "$work/lintian.log")"
