@@ -56,15 +56,36 @@ lib-test: deps
 	cmake --build build-lib -j $(JOBS)
 	cd build-lib && ctest --output-on-failure -j $(JOBS)
 
+# The whole tree, windows included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer (unoptimised with line tables only: the quickest
+# to build, and enough for the reports), running every test except those
+# labelled:
+#   package      the .deb of a sanitized build would depend on the sanitizer
+#                runtime and fail its own control-field and lintian checks
+#   cups         needs a print daemon of its own; the print path itself runs
+#                in the output-job tests
+#   libreoffice  a word processor opening RTF files; it runs none of our code
+# Leaks that Qt and the libraries below it keep for the process's lifetime
+# are suppressed in .ci/lsan.supp (those libraries only).
+ASAN_EXCLUDE ?= package|cups|libreoffice
 asan-test: deps
-	cmake -S . -B build-asan -G Ninja -DCX_WITH_QT=OFF -DCX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B build-asan -G Ninja -DCX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -LE '$(ASAN_EXCLUDE)'
 
+# The tests whose threads meet (label "threads": the scan, output jobs,
+# rescans, the shared tables) under ThreadSanitizer; only their programs are
+# built, at -O1 (unoptimised code runs too slowly under it) with line tables.
+# Qt is not built for ThreadSanitizer: reports inside Qt alone are
+# suppressed in .ci/tsan.supp, never one in our code.
 tsan-test: deps
-	cmake -S . -B build-tsan -G Ninja -DCX_WITH_QT=OFF -DCX_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'Concurren|Thread'
+	cmake -S . -B build-tsan -G Ninja -DCX_TSAN=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+	cmake --build build-tsan -j $(JOBS) --target cx_threaded_tests
+	cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/.ci/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) -L threads
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCX_WITH_QT=OFF -DCX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
