@@ -204,6 +204,8 @@ int RunExport(TArgs& args, int& argc, char** argv, TQtExport qtExport)
             return Fail(kExitFailure, "songbook not found: " + inputs.front());
         case TSongbookReadStatus::Unreadable:
             return Fail(kExitFailure, "cannot read the songbook " + inputs.front());
+        case TSongbookReadStatus::NotSongbook:
+            return Fail(kExitFailure, "not a songbook: " + inputs.front());
         }
         TSongLibrary library;
         if (const int status = ScanSongsFolder(folder, prefs, library); status != kExitOk)

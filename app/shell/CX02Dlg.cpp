@@ -9,6 +9,7 @@
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
+#include "shell/SongbookRecovery.h"
 #include "shell/SongListModel.h"
 #include "shell/StringTable.h"
 
@@ -94,8 +95,17 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
         mPrompts = std::make_unique<TQtShellPrompts>(this);
     if (!mDesktop)
         mDesktop = std::make_unique<TQtShellDesktop>();
-    // The command line's songbook is the one the first scan opens.
-    mSongbook.SetPath(mOptions.songbookPath);
+    // The command line's songbook is the one the first scan opens; without
+    // one, the songbook used last.
+    if (!mOptions.songbookPath.empty()) {
+        // A name relative to the folder the program started in.
+        mLoadAfterScan = QFileInfo(QString::fromStdWString(mOptions.songbookPath)).absoluteFilePath().toStdWString();
+        mLoadAfterScanNamed = true;
+    } else if (const std::vector<std::wstring> recent = ReadRecentSongbooks(); !recent.empty()) {
+        mLoadAfterScan = recent.front();
+    }
+
+    mRecovery = std::make_unique<TSongbookRecovery>();
 
     mSongModel = new CSongListModel(this);
     mFilterModel = new CSongFilterModel(this);
@@ -111,12 +121,24 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
                             mPrompts->Message(text,
                                               information ? TPromptIcon::Information : TPromptIcon::Warning);
                         },
-                        [this] { OnScanFinished(); }});
+                        [this] { OnScanFinished(); },
+                        [this](const std::vector<std::wstring>& skipped) { ShowSkippedFiles(skipped); }});
 
     BuildControls();
     BuildMenu();
     BuildPopup();
     statusBar()->setSizeGripEnabled(true);
+    mSkippedLabel = new QLabel(this);
+    mSkippedLabel->setObjectName(QStringLiteral("skippedFiles"));
+    mSkippedLabel->setTextFormat(Qt::RichText);
+    mSkippedLabel->hide();
+    connect(mSkippedLabel, &QLabel::linkActivated, this, [this] {
+        mPrompts->Message(tr("These files in the songs folder were not read as songs (empty, unreadable, "
+                             "not text, or without a title):\n\n%1")
+                              .arg(mSkippedFiles.join(QLatin1Char('\n'))),
+                          TPromptIcon::Information);
+    });
+    statusBar()->addPermanentWidget(mSkippedLabel);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     mSongLabel->setText(CxFormat(CxStr::kSongsAvailable, 0));
@@ -151,6 +173,7 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
 CCX02Dlg::~CCX02Dlg()
 {
     // The scan's handlers call into this window; it must end first.
+    mScan->Shutdown();
     delete mScan;
     mScan = nullptr;
 }
@@ -505,14 +528,16 @@ void CCX02Dlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Cancel, or a save that failed, keeps the window open.
+    if (!MaySaveChanges()) {
+        event->ignore();
+        return;
+    }
     mShutDown = true;
-    if (mSongbook.Unsaved() && mSongbook.HasPath() &&
-        mPrompts->Ask(CxString(CxStr::kSaveBeforeExit), TPromptButtons::YesNo, TPromptIcon::Question) ==
-            TPromptAnswer::Yes)
-        WriteSongbookTo(mSongbook.Path());
+    mRecovery->Forget();
     SavePlacement();
     SaveColumnWidths();
-    StopScan();
+    mScan->Shutdown();
     const bool silent = mOptions.flags & (TStartupOptions::kPrint | TStartupOptions::kHtml);
     while (BackgroundJobCount().load() > 0) {
         if (!silent && mPrompts->Ask(CxString(CxStr::kStillPrinting), TPromptButtons::OkCancel,

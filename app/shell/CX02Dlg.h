@@ -12,9 +12,11 @@
 #include "shell/StartupOptions.h"
 #include "song/Library.h"
 #include "song/SongFile.h"
+#include "song/Songbook.h"
 #include "song/Transpose.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 #include <vector>
 
 class CLibraryScan;
+class TSongbookRecovery;
 class CPrintListModel;
 class CSongFilterModel;
 class CSongListModel;
@@ -54,6 +57,9 @@ public:
     // The command line's HTML path, emptied: only the first job uses it.
     std::wstring TakeHtmlPath();
     std::vector<TSongFile> PrintListSongs() const;
+    // The entries whose songs were found (the ones outputs take); the file
+    // names of the others go to *missing.
+    std::vector<TSongFile> AvailablePrintListSongs(std::vector<std::wstring>* missing = nullptr) const;
     int PrintListCount() const;
     int SelectedPrintListIndex() const;
     std::vector<TSongFile> SelectedSongListSongs();
@@ -95,8 +101,22 @@ public:
     void RemoveSelected();
     void RemoveAll();
     void MoveSelected(bool up);
-    bool LoadSongbook(const std::wstring& path);
+    // Reads a songbook file into the window, which makes it the current
+    // songbook. A file that is missing (said only when reportMissingFile),
+    // unreadable or not a songbook is reported and leaves the window's
+    // songbook as it was; false then.
+    bool LoadSongbook(const std::wstring& path, bool reportMissingFile = true);
+    // Writes the entries to the file; a failure is reported with the
+    // system's reason and leaves the changes unsaved.
     bool WriteSongbookTo(const std::wstring& path);
+    // Unsaved changes worth a question: a songbook never saved counts once
+    // it holds songs.
+    bool HasChangesToSave() const;
+    // "Save changes?" with Save, Discard and Cancel when there are changes
+    // to save: true when the caller may go on (saved or discarded).
+    bool MaySaveChanges();
+    // The songbook files opened or saved lately, for the File menu.
+    void OpenRecentSongbook(const std::wstring& path);
     // The autoscroll speed the performance view set for the entry at a row.
     void SetEntryScrollSpeed(int row, int linesPerMinute);
 
@@ -118,9 +138,8 @@ public:
     static QIcon ProgramIcon();
 
 public slots:
-    // The rescan signal ("CX02_Rescan", also sent to itself at start): stops a
-    // scan, empties the song list (the songbook keeps its own copies) and
-    // scans again.
+    // The rescan signal ("CX02_Rescan", also sent to itself at start): as
+    // Rescan(); the songbook is never read again from its file.
     void OnRescanMessage();
 
 signals:
@@ -196,8 +215,15 @@ private:
     static constexpr std::wstring_view kImportFolders = L"Imports";
     void NewSongbook();
     void OpenSongbook();
-    void SaveSongbook();
-    void SaveSongbookAs();
+    // False when the songbook was not saved (cancelled or failed).
+    bool SaveSongbook();
+    bool SaveSongbookAs();
+    void FillRecentMenu();
+    // Every entry (or those of one file name) finds its song again in the
+    // song list.
+    void RelinkSongbook(const std::wstring* fileName = nullptr);
+    // Names the entries whose songs were not found, if any.
+    void ReportMissingSongs();
     // A missing songs folder: the default one is made, for another one the
     // user may choose a new folder. False when there is still none.
     bool EnsureSongsFolder();
@@ -207,6 +233,9 @@ private:
     void OnScanFinished();
     void ApplyStartupOptions();
     void UpdateSongCountLabel();
+    // "2 files were not songs" in the status bar, the names in its tip and
+    // in the box it opens.
+    void ShowSkippedFiles(const std::vector<std::wstring>& names);
     void UpdatePrintListState();
     void MarkChanged();
     void UpdateTitle();
@@ -251,6 +280,26 @@ private:
     std::map<int, QAction*> mPopupActions;
     TTransposeKeySets mKeySets;
     TKeyMenuItems mPopupKeyItems; // the keys shown when the popup's key menu was filled
+
+    // The songbook read when the first scan ends (the command line's, or the
+    // last one), and whether it was named on the command line.
+    std::wstring mLoadAfterScan;
+    // The crash copy of the songbook, kept up to date after every change.
+    std::unique_ptr<TSongbookRecovery> mRecovery;
+    bool mRecoveryPending = false;
+    bool mFirstScanDone = false;
+    void UpdateRecoveryCopy();
+    // After an abnormal end: offers the songbook then open; true when it
+    // was restored.
+    bool OfferLeftCopy();
+    // Makes the entries the songbook's (each finds its song, or stays
+    // missing).
+    void SetSongbookEntries(const std::vector<TSongbookEntry>& entries);
+    bool mLoadAfterScanNamed = false;
+    bool mReportMissingAfterScan = false;
+    QMenu* mRecentMenu = nullptr;
+    QLabel* mSkippedLabel = nullptr;
+    QStringList mSkippedFiles;
 
     bool mPlacementRestored = false;
     bool mColumnsMade = false;

@@ -113,7 +113,8 @@ void CCX02Dlg::OnCommand(int command)
         SaveSongbook();
         break;
     case CxCmd::kSaveSongbookAs:
-        SaveSongbookAs();
+        if (!mPrintModel->Empty())
+            SaveSongbookAs();
         break;
     case CxCmd::kPageSetup:
         ShowPageSetup(*this);

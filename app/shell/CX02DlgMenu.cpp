@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeView>
@@ -82,6 +83,10 @@ void CCX02Dlg::BuildMenu()
     file->addAction(MakeAction(CxCmd::kSaveSongbook, tr("&Save Songbook\tCtrl+S")));
     Action(CxCmd::kSaveSongbook)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addAction(MakeAction(CxCmd::kSaveSongbookAs, tr("Save Songbook &As...")));
+    mRecentMenu = file->addMenu(tr("Re&cent Songbooks"));
+    mRecentMenu->setObjectName(QStringLiteral("recentSongbooks"));
+    connect(mRecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+    FillRecentMenu();
     file->addSeparator();
     file->addAction(MakeAction(CxCmd::kPageSetup, tr("Page Set&up...")));
     file->addAction(MakeAction(CxCmd::kPrintPreview, tr("Print Pre&view...")));
@@ -315,7 +320,7 @@ void CCX02Dlg::UpdateMainMenuChecks()
     Action(CxCmd::kEditSong)->setEnabled(songsSelected);
     Action(CxCmd::kDeleteSong)->setEnabled(songsSelected);
     Action(CxCmd::kInstantFullScreen)->setEnabled(songsSelected);
-    Action(CxCmd::kSaveSongbook)->setEnabled(mSongbook.HasPath());
+    Action(CxCmd::kSaveSongbook)->setEnabled(mSongbook.HasPath() || entries);
     Action(CxCmd::kSaveSongbookAs)->setEnabled(entries);
     Action(CxCmd::kPerformanceView)->setEnabled(entries);
     Action(CxCmd::kPrint)->setEnabled(entries);
@@ -333,4 +338,24 @@ void CCX02Dlg::UpdatePopupChecks()
     for (int command = CxCmd::kTransposeMinus3; command <= CxCmd::kTransposePlus3; ++command)
         mPopupActions[command]->setChecked(CxCmd::TransposeAmount(command) == song.Transposition());
     FillKeyMenu(mPopupKeyMenu, &song, true);
+}
+
+void CCX02Dlg::FillRecentMenu()
+{
+    mRecentMenu->clear();
+    const std::vector<std::wstring> recent = ReadRecentSongbooks();
+    int number = 0;
+    for (const std::wstring& path : recent) {
+        ++number;
+        // "&1 name.sgb", the full path in the tip; the digits make the
+        // mnemonics, so they stay unique.
+        const QString text = QString::fromStdWString(path);
+        QString label = QFileInfo(text).fileName();
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = mRecentMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(label));
+        action->setToolTip(text);
+        action->setStatusTip(text);
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecentSongbook(path); });
+    }
+    mRecentMenu->setEnabled(!recent.empty());
 }

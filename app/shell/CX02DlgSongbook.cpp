@@ -2,6 +2,7 @@
 // entries, the songbook file, the rescan that keeps the songbook.
 #include "shell/CX02Dlg.h"
 
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
 #include "shell/CX02Ids.h"
@@ -10,6 +11,7 @@
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
+#include "shell/SongbookRecovery.h"
 #include "shell/StringTable.h"
 #include "song/SongTitles.h"
 #include "song/Songbook.h"
@@ -24,6 +26,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -50,6 +53,19 @@ std::wstring CCX02Dlg::TakeHtmlPath()
 std::vector<TSongFile> CCX02Dlg::PrintListSongs() const
 {
     return mPrintModel->Songs();
+}
+
+std::vector<TSongFile> CCX02Dlg::AvailablePrintListSongs(std::vector<std::wstring>* missing) const
+{
+    std::vector<TSongFile> songs;
+    for (int row = 0; row < mPrintModel->Count(); ++row) {
+        const TPrintListItem& item = mPrintModel->Item(row);
+        if (!item.missing)
+            songs.push_back(item.song);
+        else if (missing)
+            missing->push_back(item.fileName);
+    }
+    return songs;
 }
 
 int CCX02Dlg::PrintListCount() const
@@ -143,22 +159,17 @@ void CCX02Dlg::StopScan()
 
 void CCX02Dlg::OnRescanMessage()
 {
-    StopScan();
-    mSongModel->Clear();
-    UpdateSongCountLabel();
-    StartScan();
+    // The songbook is not read again: it stays as it is, unsaved edits and
+    // all, and finds its songs again when the scan ends.
+    Rescan();
 }
 
 void CCX02Dlg::Rescan()
 {
+    // Never waits: a running scan is told to stop and a new one starts at
+    // once. The songbook keeps its entries (each holds its own copy of its
+    // song) through any number of rescans.
     StopScan();
-    std::wstring copy;
-    if (CreateTempFile(L"CX", copy)) {
-        mSongbook.SetPendingRescanCopy(copy);
-        if (WriteSongbookTo(copy))
-            mSongbook.SetUnsaved(false);
-    }
-    RemoveAll();
     mSongModel->Clear();
     UpdateSongCountLabel();
     StartScan();
@@ -168,6 +179,27 @@ void CCX02Dlg::OnScanSongs(std::vector<std::unique_ptr<TLibraryEntry>> songs, st
 {
     mSongModel->InsertEntries(std::move(songs));
     UpdateSongCountLabel();
+}
+
+void CCX02Dlg::ShowSkippedFiles(const std::vector<std::wstring>& names)
+{
+    mSkippedFiles.clear();
+    for (const std::wstring& name : names)
+        mSkippedFiles << FromWide(name);
+    if (mSkippedFiles.isEmpty()) {
+        mSkippedLabel->hide();
+        return;
+    }
+    const int count = int(mSkippedFiles.size());
+    const QString text = count == 1 ? tr("1 file was not a song") : tr("%1 files were not songs").arg(count);
+    mSkippedLabel->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()));
+    constexpr int kTipNames = 30;
+    QStringList tip = mSkippedFiles.mid(0, kTipNames);
+    if (count > kTipNames)
+        tip << tr("and %1 more").arg(count - kTipNames);
+    mSkippedLabel->setToolTip(tip.join(QLatin1Char('\n')));
+    mSkippedLabel->setAccessibleName(text);
+    mSkippedLabel->show();
 }
 
 void CCX02Dlg::UpdateSongCountLabel()
@@ -183,20 +215,98 @@ void CCX02Dlg::UpdateSongCountLabel()
 
 void CCX02Dlg::OnScanFinished()
 {
-    StopScan(); // the thread has ended: this only joins it
-    const std::wstring pending = mSongbook.PendingRescanCopy();
-    if (!pending.empty()) {
-        LoadSongbook(pending);
-        std::remove(NativePath(pending).c_str());
-        mSongbook.SetPendingRescanCopy({});
-    } else if (mSongbook.HasPath()) {
-        LoadSongbook(mSongbook.Path());
+    const bool first = !std::exchange(mFirstScanDone, true);
+    if (first && OfferLeftCopy()) {
+        mLoadAfterScan.clear();
+        mLoadAfterScanNamed = false;
+    } else if (!mLoadAfterScan.empty()) {
+        // The songbook of the command line, or the last one, once its songs
+        // are known.
+        const std::wstring path = std::exchange(mLoadAfterScan, std::wstring());
+        const bool named = std::exchange(mLoadAfterScanNamed, false);
+        if (!LoadSongbook(path, named) && !named)
+            RemoveRecentSongbook(path);
+    } else {
+        RelinkSongbook();
     }
+    if (std::exchange(mReportMissingAfterScan, false))
+        ReportMissingSongs();
     ApplyStartupOptions();
     mAddButton->setEnabled(mSongModel->rowCount() > 0);
     UpdateButtons();
     UpdateExamplesButton();
     emit scanFinished();
+}
+
+bool CCX02Dlg::OfferLeftCopy()
+{
+    if (mOptions.flags & (TStartupOptions::kPrint | TStartupOptions::kHtml))
+        return false;
+    const std::optional<TSongbookRecovery::TLeftCopy> left = mRecovery->FindLeftCopy();
+    if (!left)
+        return false;
+    std::vector<TSongbookEntry> entries;
+    bool restored = false;
+    if (ReadSongbook(TPath(left->copyPath), entries) == TSongbookReadStatus::Ok) {
+        const QString name = left->songbookPath.empty() ? tr("a songbook not saved yet")
+                                                        : FromWide(left->songbookPath);
+        const QString question = tr("Cantabrix did not end normally last time. Restore the changes to %1 "
+                                    "(%n songs)?",
+                                    nullptr, int(entries.size()))
+                                     .arg(name);
+        if (mPrompts->Ask(question, TPromptButtons::YesNo, TPromptIcon::Question) == TPromptAnswer::Yes) {
+            SetSongbookEntries(entries);
+            mSongbook.SetPath(left->songbookPath);
+            mSongbook.SetUnsaved(true);
+            UpdateTitle();
+            restored = true;
+        }
+    }
+    mRecovery->DropLeftCopies();
+    if (restored)
+        ReportMissingSongs();
+    return restored;
+}
+
+void CCX02Dlg::UpdateRecoveryCopy()
+{
+    // Once per turn of the event loop, however many changes came.
+    if (mRecoveryPending)
+        return;
+    mRecoveryPending = true;
+    QTimer::singleShot(0, this, [this] {
+        mRecoveryPending = false;
+        if (mShutDown)
+            return;
+        if (HasChangesToSave())
+            mRecovery->Keep(mPrintModel->SongbookEntries(), mSongbook.Path());
+        else
+            mRecovery->Forget();
+    });
+}
+
+void CCX02Dlg::RelinkSongbook(const std::wstring* fileName)
+{
+    if (mPrintModel->Relink(mSongModel->Library(), Prefs().Snapshot(), fileName)) {
+        RefreshMiniPreview();
+        UpdateMainMenuChecks();
+    }
+    mPrintModel->RefreshKeys();
+}
+
+void CCX02Dlg::ReportMissingSongs()
+{
+    const std::vector<std::wstring> missing = mPrintModel->MissingNames();
+    if (missing.empty())
+        return;
+    QStringList names;
+    for (const std::wstring& name : missing)
+        names << FromWide(name);
+    mPrompts->Message(tr("These songs of the songbook were not found in the songs folder:\n\n%1\n\n"
+                         "They stay in the songbook, marked as missing, and are left out of printing "
+                         "and exports until they are found again.")
+                          .arg(names.join(QLatin1Char('\n'))),
+                      TPromptIcon::Warning);
 }
 
 void CCX02Dlg::ApplyStartupOptions()
@@ -318,51 +428,121 @@ void CCX02Dlg::MarkChanged()
 void CCX02Dlg::UpdateTitle()
 {
     setWindowTitle(mSongbook.WindowTitle());
+    UpdateRecoveryCopy();
     UpdateMainMenuChecks();
 }
 
 // ---- Songbook files ----
 
-bool CCX02Dlg::LoadSongbook(const std::wstring& path)
+bool CCX02Dlg::LoadSongbook(const std::wstring& path, bool reportMissingFile)
 {
-    bool ok = true;
-    TFileStatus status;
-    if (!StatFile(path, status)) {
-        mPrompts->Message(CxString(CxStr::kSongbookOpenProblem));
-        ok = false;
-    } else {
-        RemoveAll();
-        mSongView->clearSelection();
-        std::vector<TSongbookEntry> entries;
-        if (ReadSongbook(TPath(path), entries) != TSongbookReadStatus::Ok) {
-            mPrompts->Message(CxString(CxStr::kSongbookOpenProblem));
-            ok = false;
+    std::vector<TSongbookEntry> entries;
+    const TSongbookReadStatus status = ReadSongbook(TPath(path), entries);
+    if (status != TSongbookReadStatus::Ok) {
+        QString reason;
+        switch (status) {
+        case TSongbookReadStatus::Missing:
+            reason = tr("The file does not exist.");
+            break;
+        case TSongbookReadStatus::NotSongbook:
+            reason = tr("The file is not a songbook.");
+            break;
+        default:
+            reason = tr("The file cannot be read.");
+            break;
         }
-        const TCXPrefs& prefs = Prefs();
-        // Songs are looked up in the whole list, whatever the filter shows.
-        for (const TSongFile& song : ResolveSongbook(entries, mSongModel->Library(), prefs))
-            mPrintModel->Append(song, DisplayTitle(song, prefs));
-        UpdatePrintListState();
+        if (status != TSongbookReadStatus::Missing || reportMissingFile)
+            mPrompts->Message(CxString(CxStr::kSongbookOpenProblem) + QStringLiteral("\n\n") + FromWide(path) + QStringLiteral("\n\n") +
+                                  reason,
+                              TPromptIcon::Warning);
+        // The songbook in the window stays as it was.
+        return false;
     }
-    mPrintModel->RefreshKeys();
+
+    SetSongbookEntries(entries);
+    mSongbook.SetPath(path);
     mSongbook.SetUnsaved(false);
     UpdateTitle();
-    return ok;
+    AddRecentSongbook(path);
+    // While a scan runs the list is not complete yet: what is still missing
+    // at its end is reported then.
+    if (ScanRunning())
+        mReportMissingAfterScan = true;
+    else
+        ReportMissingSongs();
+    return true;
+}
+
+void CCX02Dlg::SetSongbookEntries(const std::vector<TSongbookEntry>& entries)
+{
+    RemoveAll();
+    mSongView->clearSelection();
+    const TCXPrefValues prefs = Prefs().Snapshot();
+    // Every entry comes in as missing and then finds its song by file name;
+    // one that finds none stays, as it was read.
+    const std::wstring songsFolder = prefs.songsPath.Text();
+    for (const TSongbookEntry& entry : entries) {
+        // Where the song would be; a name that would lead out of the songs
+        // folder stands for the folder itself, which is never read as a song.
+        const bool plain = !songsFolder.empty() && entry.fileName.find(L'/') == std::wstring::npos &&
+                           entry.fileName != L"." && entry.fileName != L"..";
+        TSongFile song(TPath(plain ? songsFolder + L"/" + entry.fileName : songsFolder), prefs);
+        song.SetPrintGrids(prefs.printGrids);
+        song.SetTransposition(entry.transposition);
+        song.SetPrintChords(entry.printChords);
+        song.SetScrollSpeed(entry.scrollSpeed);
+        mPrintModel->Append(song, entry.fileName, true, entry.fileName);
+    }
+    mPrintModel->Relink(mSongModel->Library(), prefs);
+    UpdatePrintListState();
+    mPrintModel->RefreshKeys();
 }
 
 bool CCX02Dlg::WriteSongbookTo(const std::wstring& path)
 {
-    if (!WriteSongbook(TPath(path), mPrintModel->SongbookEntries()))
+    int error = 0;
+    if (!WriteSongbook(TPath(path), mPrintModel->SongbookEntries(), &error)) {
+        // The changes stay unsaved and the user hears why.
+        mPrompts->Message(tr("Cantabrix could not save the songbook\n\n%1\n\n%2")
+                              .arg(FromWide(path), QString::fromStdString(ErrorText(error ? error : EIO))),
+                          TPromptIcon::Error);
         return false;
+    }
     mSongbook.SetUnsaved(false);
     UpdateTitle();
     return true;
 }
 
+bool CCX02Dlg::HasChangesToSave() const
+{
+    // A songbook never saved counts once it holds songs; one emptied and
+    // never saved holds nothing to lose.
+    return mSongbook.Unsaved() && (mSongbook.HasPath() || !mPrintModel->Empty());
+}
+
+bool CCX02Dlg::MaySaveChanges()
+{
+    if (!HasChangesToSave())
+        return true;
+    const QString name = mSongbook.HasPath() ? FromWide(mSongbook.FileName()) : tr("Untitled");
+    switch (mPrompts->Ask(tr("Save changes to the songbook \"%1\"?").arg(name), TPromptButtons::SaveDiscardCancel,
+                          TPromptIcon::Question)) {
+    case TPromptAnswer::Yes:
+        return SaveSongbook();
+    case TPromptAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CCX02Dlg::NewSongbook()
 {
+    if (!MaySaveChanges())
+        return;
     RemoveAll();
     mSongbook.SetPath({});
+    mSongbook.SetUnsaved(false);
     UpdateTitle();
 }
 
@@ -379,36 +559,53 @@ QString CCX02Dlg::FileDialogStart(std::wstring_view kind, const QString& name)
 
 void CCX02Dlg::OpenSongbook()
 {
-    const std::optional<QString> file = mPrompts->OpenFileName(
-        tr("Open Songbook"), CxString(CxStr::kSongbookFilesFilter), FileDialogStart(kSongbookFolders));
+    if (!MaySaveChanges())
+        return;
+    const std::optional<QString> file =
+        mPrompts->OpenFileName(tr("Open Songbook"), CxString(CxStr::kSongbookFilesFilter), FileDialogStart(kSongbookFolders));
     if (!file)
         return;
     WriteLastFolder(kSongbookFolders, file->toStdWString());
-    mSongbook.SetPath(file->toStdWString());
-    LoadSongbook(mSongbook.Path());
+    LoadSongbook(file->toStdWString(), true);
 }
 
-void CCX02Dlg::SaveSongbook()
+void CCX02Dlg::OpenRecentSongbook(const std::wstring& path)
 {
-    if (mSongbook.HasPath())
-        WriteSongbookTo(mSongbook.Path());
-}
-
-void CCX02Dlg::SaveSongbookAs()
-{
-    if (mPrintModel->Empty())
+    if (!MaySaveChanges())
         return;
+    if (!LoadSongbook(path, true))
+        RemoveRecentSongbook(path);
+}
+
+bool CCX02Dlg::SaveSongbook()
+{
+    // A songbook never saved is saved as a new file.
+    if (!mSongbook.HasPath())
+        return !mPrintModel->Empty() && SaveSongbookAs();
+    if (!WriteSongbookTo(mSongbook.Path()))
+        return false;
+    AddRecentSongbook(mSongbook.Path());
+    return true;
+}
+
+bool CCX02Dlg::SaveSongbookAs()
+{
     // The songbook's own name, or a name that says what the file is.
     const QString name = mSongbook.HasPath() ? FromWide(mSongbook.FileName()) : tr("Songbook.sgb");
-    const std::optional<QString> file =
-        mPrompts->SaveFileName(tr("Save Songbook As"), CxString(CxStr::kSongbookFilesFilter),
-                               QStringLiteral("sgb"), FileDialogStart(kSongbookFolders, name));
+    const std::optional<QString> file = mPrompts->SaveFileName(tr("Save Songbook As"), CxString(CxStr::kSongbookFilesFilter),
+                                                               QStringLiteral("sgb"),
+                                                               FileDialogStart(kSongbookFolders, name));
+    bool saved = false;
     if (file) {
         WriteLastFolder(kSongbookFolders, file->toStdWString());
-        mSongbook.SetPath(file->toStdWString());
-        WriteSongbookTo(mSongbook.Path());
+        if (WriteSongbookTo(file->toStdWString())) {
+            mSongbook.SetPath(file->toStdWString());
+            AddRecentSongbook(mSongbook.Path());
+            saved = true;
+        }
     }
     UpdateTitle();
+    return saved;
 }
 
 // ---- Selection and the mini preview ----

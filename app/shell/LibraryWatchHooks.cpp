@@ -35,8 +35,13 @@ void CCX02Dlg::RefreshSongEntry(const std::wstring& path)
     // doubled by reports of the same files.
     if (ScanRunning())
         return;
-    if (mSongModel->RefreshSong(TPath(path), TSingleton<TCXPrefs>::Instance().Snapshot()))
+    const TPath file(path);
+    if (mSongModel->RefreshSong(file, TSingleton<TCXPrefs>::Instance().Snapshot()))
         UpdateSongCountLabel();
+    // The songbook's entries of that name take the file as it is now, or
+    // become missing when it went away, or are found again when it is back.
+    if (const std::wstring* name = file.FileName())
+        RelinkSongbook(name);
 }
 
 void CCX02Dlg::ForgetSongFolder(const std::wstring& folder)
@@ -45,4 +50,5 @@ void CCX02Dlg::ForgetSongFolder(const std::wstring& folder)
         return;
     mSongModel->RemoveSongsUnder(folder);
     UpdateSongCountLabel();
+    RelinkSongbook();
 }

@@ -6,6 +6,7 @@
 #include "shell/ShellHooks.h"
 
 #include <QStatusBar>
+#include <QStringList>
 
 namespace {
 
@@ -40,7 +41,26 @@ void OutputSongbook(CCX02Dlg& dlg, bool contentsOnly)
     request.contentsOnly = contentsOnly;
     // Copies taken here, on the window's thread: the list stays editable
     // while the job runs.
-    request.songs = dlg.PrintListSongs();
+    std::vector<std::wstring> missing;
+    request.songs = dlg.AvailablePrintListSongs(&missing);
+    if (!missing.empty()) {
+        // Entries whose songs are not in the songs folder are left out, and
+        // the user hears which.
+        QStringList names;
+        for (const std::wstring& name : missing)
+            names << QString::fromStdWString(name);
+        const QString text = QObject::tr("These songs were not found in the songs folder and are left out:\n\n%1")
+                                 .arg(names.join(QLatin1Char('\n')));
+        if (dlg.StartupOptions().flags & TStartupOptions::kExitAfterOutput)
+            dlg.statusBar()->showMessage(text);
+        else
+            dlg.Prompts().Message(text, TPromptIcon::Warning);
+    }
+    if (request.songs.empty()) {
+        if (dlg.StartupOptions().flags & TStartupOptions::kExitAfterOutput)
+            dlg.close();
+        return;
+    }
     request.documentNameSource = dlg.SongbookFileName();
     // The command line's file serves the first HTML job only.
     if (request.destination == kOutputHtml)

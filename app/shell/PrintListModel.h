@@ -13,10 +13,19 @@
 #include <string>
 #include <vector>
 
+class TSongLibrary;
+class TCXPrefValues;
+
 struct TPrintListItem
 {
     TSongFile song;
     std::wstring displayTitle;
+    // No song of the list has the entry's file name (a folder not mounted,
+    // a file renamed): the entry stays, shown as missing, and is saved as it
+    // was read; outputs leave it out.
+    bool missing = false;
+    // The song's file name, as the songbook file names it.
+    std::wstring fileName;
 };
 
 class CPrintListModel final : public QAbstractTableModel
@@ -42,7 +51,9 @@ public:
     const TPrintListItem& Item(int row) const { return *mItems[std::size_t(row)]; }
     TSongFile& Song(int row) { return mItems[std::size_t(row)]->song; }
 
-    void Append(const TSongFile& song, std::wstring displayTitle);
+    void Append(const TSongFile& song, std::wstring displayTitle, bool missing = false);
+    // An entry whose file name is given apart from the song's path.
+    void Append(const TSongFile& song, std::wstring displayTitle, bool missing, std::wstring fileName);
     void Remove(int row);
     void Clear();
     // Moves the entry one place; false when it is already at that end.
@@ -52,6 +63,16 @@ public:
     // The "Key" column of one entry or of all, after transpositions changed.
     void RefreshKey(int row);
     void RefreshKeys();
+
+    // Finds every entry's song again in the song list by its file name (the
+    // first of that name in list order), after a scan or a change of the
+    // songs folder: the entry takes the song as it is now and keeps its
+    // place, transposition, print flags and scroll speed. An entry whose
+    // song is not there is kept and marked missing. With a file name, only
+    // the entries of that name. True when an entry changed its state.
+    bool Relink(const TSongLibrary& library, const TCXPrefValues& prefs, const std::wstring* fileName = nullptr);
+    // The file names of the entries marked missing, in list order.
+    std::vector<std::wstring> MissingNames() const;
 
     // Copies of the songs in list order.
     std::vector<TSongFile> Songs() const;

@@ -98,6 +98,10 @@ TPromptAnswer TQtShellPrompts::Ask(const QString& text, TPromptButtons buttons, 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    case TPromptButtons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        break;
     }
     CentreOnOwner(box, mOwner);
     switch (box.exec()) {
@@ -106,6 +110,10 @@ TPromptAnswer TQtShellPrompts::Ask(const QString& text, TPromptButtons buttons, 
     case QMessageBox::Yes:
         return TPromptAnswer::Yes;
     case QMessageBox::No:
+        return TPromptAnswer::No;
+    case QMessageBox::Save:
+        return TPromptAnswer::Yes;
+    case QMessageBox::Discard:
         return TPromptAnswer::No;
     default:
         return buttons == TPromptButtons::YesNo ? TPromptAnswer::No : TPromptAnswer::Cancel;

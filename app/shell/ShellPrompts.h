@@ -27,7 +27,9 @@ enum class TPromptButtons
     Ok,
     OkCancel,
     YesNo,
-    YesNoCancel
+    YesNoCancel,
+    // "Save", "Discard", "Cancel": answered Yes, No, Cancel.
+    SaveDiscardCancel
 };
 
 enum class TPromptAnswer

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the main window knows about its songbook besides the entries: the
-// file it came from, whether it has changed since, and the temporary copy a
-// rescan keeps it in.
+// file it came from and whether it has changed since; and the songbooks
+// opened or saved lately, kept in the settings.
 
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class TSongbookState
 {
@@ -21,14 +22,19 @@ public:
     bool Unsaved() const { return mUnsaved; }
     void SetUnsaved(bool unsaved) { mUnsaved = unsaved; }
 
-    const std::wstring& PendingRescanCopy() const { return mPendingRescanCopy; }
-    void SetPendingRescanCopy(std::wstring path) { mPendingRescanCopy = std::move(path); }
-
     // "name.sgb* - Cantabrix 1.0", or "Cantabrix 1.0" without a file.
     QString WindowTitle() const;
 
 private:
     std::wstring mPath;
     bool mUnsaved = false;
-    std::wstring mPendingRescanCopy;
 };
+
+// The songbooks opened or saved lately, the newest first (at most
+// kRecentSongbooksMax), kept as the values "File1", "File2", ... of the
+// settings key "Recent File List".
+inline constexpr std::size_t kRecentSongbooksMax = 6;
+std::vector<std::wstring> ReadRecentSongbooks();
+// Puts the path first in the list (once).
+void AddRecentSongbook(const std::wstring& path);
+void RemoveRecentSongbook(const std::wstring& path);

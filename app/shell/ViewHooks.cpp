@@ -15,7 +15,7 @@ void ShowPrintPreview(CCX02Dlg& dlg)
 {
     QPointer<CCX02Dlg> window(&dlg);
     CPrintPreview::TSource source;
-    source.songs = [window] { return window ? window->PrintListSongs() : std::vector<TSongFile>(); };
+    source.songs = [window] { return window ? window->AvailablePrintListSongs() : std::vector<TSongFile>(); };
     // The preview's Print button is the window's own print command, so the
     // job is a normal one (print dialog, worker thread, exit option).
     source.print = [window] {

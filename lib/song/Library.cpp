@@ -494,6 +494,8 @@ private:
                     std::unique_ptr<TLibraryEntry> entry = run.Take(next);
                     if (entry)
                         Add(std::move(entry));
+                    else
+                        mResult.skippedFiles.push_back(DisplayFileName(run.Path(next)));
                 } catch (...) {
                     failure = std::current_exception();
                     failedAt = next;

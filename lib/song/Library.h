@@ -132,6 +132,9 @@ struct TLibraryScanResult
     // In the order met. Their songs are missing from the list, whatever the
     // status says about the rest of the walk.
     std::vector<TSkippedFolder> skippedFolders;
+    // Files read that are not songs (empty, unreadable, binary, no title),
+    // as shown to the user, in the order met.
+    std::vector<std::wstring> skippedFiles;
 };
 
 // Walks the songs folder (and its subfolders when recursion is on) and lists

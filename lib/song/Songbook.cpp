@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <type_traits>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -170,9 +171,58 @@ std::string SongbookFileBytes(const std::vector<TSongbookEntry>& entries)
     return "\xFF\xFE" + EncodeUtf16LE(text);
 }
 
-bool WriteSongbook(const TPath& path, const std::vector<TSongbookEntry>& entries)
+bool WriteSongbook(const TPath& path, const std::vector<TSongbookEntry>& entries, int* error)
 {
-    return ReplaceFile(path.NativeText(), SongbookFileBytes(entries));
+    return ReplaceFile(path.NativeText(), SongbookFileBytes(entries), error);
+}
+
+namespace {
+
+// Tab, line feed and carriage return; in 8-bit text also the end-of-file mark
+// some old editors leave.
+template <class Char> bool IsTextCharacter(Char c, bool eightBit)
+{
+    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+    if (code >= 0x20 && code != 0x7F)
+        return true;
+    return code == '\t' || code == '\n' || code == '\r' || (eightBit && code == 0x1A);
+}
+
+// A line that opens with a double quote and closes the name with another.
+template <class View> bool IsEntryLine(View line)
+{
+    return line.size() >= 3 && line[0] == '"' && line.find('"', 1) != View::npos && line[1] != '"';
+}
+
+template <class View> bool IsSongbookLines(View text, bool eightBit, View header)
+{
+    bool entry = false;
+    for (const auto c : text)
+        if (!IsTextCharacter(c, eightBit))
+            return false;
+    for (std::size_t place = 0; place < text.size() && !entry;) {
+        std::size_t end = text.find('\n', place);
+        if (end == View::npos)
+            end = text.size();
+        View line = text.substr(place, end - place);
+        if (place == 0 && line.substr(0, header.size()) == header)
+            return true;
+        entry = IsEntryLine(line);
+        place = end + 1;
+    }
+    return entry;
+}
+
+} // namespace
+
+bool IsSongbookText(std::string_view bytes)
+{
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        const std::wstring text = DecodeUtf16LE(bytes.substr(2));
+        return IsSongbookLines(std::wstring_view(text), false, std::wstring_view(L"# Cantabrix "));
+    }
+    return IsSongbookLines(bytes, true, std::string_view("# Cantabrix "));
 }
 
 std::vector<TSongbookEntry> ParseSongbook(std::string_view bytes)
@@ -212,6 +262,8 @@ TSongbookReadStatus ReadSongbook(const TPath& path, std::vector<TSongbookEntry>&
     std::string bytes;
     if (!status.isRegular || !ReadWholeFile(path, bytes))
         return TSongbookReadStatus::Unreadable;
+    if (!IsSongbookText(bytes))
+        return TSongbookReadStatus::NotSongbook;
     entries = ParseSongbook(bytes);
     return TSongbookReadStatus::Ok;
 }

@@ -37,9 +37,9 @@ TSongbookEntry SongbookEntryFor(const TSongFile& song);
 std::string SongbookFileBytes(const std::vector<TSongbookEntry>& entries);
 
 // Writes the file, replacing an existing one only once the new content is
-// completely on disk. False when it cannot be written; an existing file is
-// then left as it was.
-bool WriteSongbook(const TPath& path, const std::vector<TSongbookEntry>& entries);
+// completely on disk. False (and *error set to the system's errno) when it
+// cannot be written; an existing file is then left as it was.
+bool WriteSongbook(const TPath& path, const std::vector<TSongbookEntry>& entries, int* error = nullptr);
 
 // Reads the entries of a songbook text: UTF-16LE when it starts with a
 // byte-order mark, else 8-bit text in the "ANSI" code page, which ends at its
@@ -48,11 +48,18 @@ bool WriteSongbook(const TPath& path, const std::vector<TSongbookEntry>& entries
 // the program always has. Never fails: what cannot be read is skipped.
 std::vector<TSongbookEntry> ParseSongbook(std::string_view bytes);
 
+// Whether the bytes can be a songbook: text (no control characters but tab,
+// line ends and, in 8-bit files, the end-of-file mark) with the header line
+// or at least one entry line (a quoted file name). An empty file, random
+// bytes and ordinary text are not.
+bool IsSongbookText(std::string_view bytes);
+
 enum class TSongbookReadStatus
 {
     Ok,
-    Missing,   // the file does not exist
-    Unreadable // it exists but cannot be read
+    Missing,     // the file does not exist
+    Unreadable,  // it exists but cannot be read
+    NotSongbook  // it is read, but it is not a songbook (IsSongbookText); no entries
 };
 
 TSongbookReadStatus ReadSongbook(const TPath& path, std::vector<TSongbookEntry>& entries);

@@ -71,10 +71,15 @@ public:
     };
     std::vector<TPrintDialog> printDialogs;
     int rtfReminders = 0;
+    // Runs while a question is "open", as a user's box would run the event
+    // loop: whatever may happen meanwhile (a rescan, a job ending).
+    std::function<void()> whileAsking;
 
     TPromptAnswer Ask(const QString& text, TPromptButtons buttons, TPromptIcon icon) override
     {
         asked.push_back({text, buttons, icon});
+        if (whileAsking)
+            whileAsking();
         if (!answers.empty()) {
             const TPromptAnswer answer = answers.front();
             answers.pop_front();

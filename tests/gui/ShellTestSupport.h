@@ -5,6 +5,7 @@
 
 #include "FakeShellPrompts.h"
 
+#include "platform/Registry.h"
 #include "prefs/CXPrefs.h"
 #include "shell/CX02Dlg.h"
 
@@ -59,6 +60,9 @@ inline void ResetPrefs(const QString& songsFolder)
     prefs.songsPerPage = 2;
     prefs.useCapo = false;
     prefs.Save();
+    // No songbook of an earlier test reopens.
+    TRegHive hive;
+    hive.Update([](TRegKey& root) { root.DeleteKey(std::wstring(kProductKeyPath) + L"\\Recent File List"); });
 }
 
 // The songs folder, inside a temporary folder of its own: files a test puts
@@ -118,6 +122,7 @@ protected:
         auto fakeDesktop = std::make_unique<TFakeShellDesktop>();
         prompts = fakePrompts.get();
         desktop = fakeDesktop.get();
+        prompts->answers = std::exchange(answersAtStart, {});
         dlg = std::make_unique<CCX02Dlg>(std::move(options), std::move(fakePrompts), std::move(fakeDesktop));
         if (defaultSize)
             dlg->resize(900, 600);
@@ -132,6 +137,8 @@ protected:
     }
 
     TSongsFolder songs;
+    // Answers for the questions the next Open() asks before its first scan ends.
+    std::deque<TPromptAnswer> answersAtStart;
     std::unique_ptr<CCX02Dlg> dlg;
     TFakeShellPrompts* prompts = nullptr;
     TFakeShellDesktop* desktop = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -210,6 +211,44 @@ TEST_F(SongbookFileTest, ReadStatus)
     EXPECT_TRUE(read.empty());
     std::filesystem::create_directory(mFolder / "folder.sgb");
     EXPECT_EQ(ReadSongbook(PathOf("folder.sgb"), read), TSongbookReadStatus::Unreadable);
+    {
+        std::ofstream(mFolder / "noise.sgb", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    }
+    read = {{L"stale", 0, true}};
+    EXPECT_EQ(ReadSongbook(PathOf("noise.sgb"), read), TSongbookReadStatus::NotSongbook);
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(SongbookText, WhatCountsAsASongbook)
+{
+    const std::string kMark = "\xFF\xFE";
+    struct TCase
+    {
+        const char* name;
+        std::string bytes;
+        bool songbook;
+    };
+    const TCase cases[] = {
+        {"written by the program, empty", SongbookFileBytes({}), true},
+        {"written by the program", SongbookFileBytes({{L"a.cho", 2, false}}), true},
+        {"8-bit entries", "\"a.cho\" Transpose=1\r\n\"b.cho\"\r\n", true},
+        {"8-bit with a comment and the end-of-file mark", "# mine\n\"a.cho\"\n\x1a", true},
+        {"empty", "", false},
+        {"mark only", kMark, false},
+        {"prose", "Dear diary,\nno songbook here.\n", false},
+        {"quotes without a name", "\"\"\n", false},
+        {"binary", std::string("\"a.cho\"\n\0\x01\x02", 11), false},
+        {"UTF-16 with a control character", kMark + EncodeUtf16LE(L"\"a.cho\"\n\x07"), false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(IsSongbookText(c.bytes), c.songbook) << c.name;
+}
+
+TEST_F(SongbookFileTest, AFailedWriteSaysWhy)
+{
+    int error = 0;
+    EXPECT_FALSE(WriteSongbook(PathOf("missing-folder/book.sgb"), {}, &error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 // The bundled demo songbook is byte for byte what the program writes.
