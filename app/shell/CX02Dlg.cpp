@@ -9,8 +9,8 @@
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
-#include "shell/SongbookRecovery.h"
 #include "shell/SongListModel.h"
+#include "shell/SongbookRecovery.h"
 #include "shell/StringTable.h"
 
 #include <QAction>
@@ -99,7 +99,8 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
     // one, the songbook used last.
     if (!mOptions.songbookPath.empty()) {
         // A name relative to the folder the program started in.
-        mLoadAfterScan = QFileInfo(QString::fromStdWString(mOptions.songbookPath)).absoluteFilePath().toStdWString();
+        mLoadAfterScan =
+            QFileInfo(QString::fromStdWString(mOptions.songbookPath)).absoluteFilePath().toStdWString();
         mLoadAfterScanNamed = true;
     } else if (const std::vector<std::wstring> recent = ReadRecentSongbooks(); !recent.empty()) {
         mLoadAfterScan = recent.front();

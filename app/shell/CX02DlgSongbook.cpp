@@ -248,8 +248,8 @@ bool CCX02Dlg::OfferLeftCopy()
     std::vector<TSongbookEntry> entries;
     bool restored = false;
     if (ReadSongbook(TPath(left->copyPath), entries) == TSongbookReadStatus::Ok) {
-        const QString name = left->songbookPath.empty() ? tr("a songbook not saved yet")
-                                                        : FromWide(left->songbookPath);
+        const QString name =
+            left->songbookPath.empty() ? tr("a songbook not saved yet") : FromWide(left->songbookPath);
         const QString question = tr("Cantabrix did not end normally last time. Restore the changes to %1 "
                                     "(%n songs)?",
                                     nullptr, int(entries.size()))
@@ -452,8 +452,8 @@ bool CCX02Dlg::LoadSongbook(const std::wstring& path, bool reportMissingFile)
             break;
         }
         if (status != TSongbookReadStatus::Missing || reportMissingFile)
-            mPrompts->Message(CxString(CxStr::kSongbookOpenProblem) + QStringLiteral("\n\n") + FromWide(path) + QStringLiteral("\n\n") +
-                                  reason,
+            mPrompts->Message(CxString(CxStr::kSongbookOpenProblem) + QStringLiteral("\n\n") +
+                                  FromWide(path) + QStringLiteral("\n\n") + reason,
                               TPromptIcon::Warning);
         // The songbook in the window stays as it was.
         return false;
@@ -525,8 +525,8 @@ bool CCX02Dlg::MaySaveChanges()
     if (!HasChangesToSave())
         return true;
     const QString name = mSongbook.HasPath() ? FromWide(mSongbook.FileName()) : tr("Untitled");
-    switch (mPrompts->Ask(tr("Save changes to the songbook \"%1\"?").arg(name), TPromptButtons::SaveDiscardCancel,
-                          TPromptIcon::Question)) {
+    switch (mPrompts->Ask(tr("Save changes to the songbook \"%1\"?").arg(name),
+                          TPromptButtons::SaveDiscardCancel, TPromptIcon::Question)) {
     case TPromptAnswer::Yes:
         return SaveSongbook();
     case TPromptAnswer::No:
@@ -561,8 +561,8 @@ void CCX02Dlg::OpenSongbook()
 {
     if (!MaySaveChanges())
         return;
-    const std::optional<QString> file =
-        mPrompts->OpenFileName(tr("Open Songbook"), CxString(CxStr::kSongbookFilesFilter), FileDialogStart(kSongbookFolders));
+    const std::optional<QString> file = mPrompts->OpenFileName(
+        tr("Open Songbook"), CxString(CxStr::kSongbookFilesFilter), FileDialogStart(kSongbookFolders));
     if (!file)
         return;
     WriteLastFolder(kSongbookFolders, file->toStdWString());
@@ -592,9 +592,9 @@ bool CCX02Dlg::SaveSongbookAs()
 {
     // The songbook's own name, or a name that says what the file is.
     const QString name = mSongbook.HasPath() ? FromWide(mSongbook.FileName()) : tr("Songbook.sgb");
-    const std::optional<QString> file = mPrompts->SaveFileName(tr("Save Songbook As"), CxString(CxStr::kSongbookFilesFilter),
-                                                               QStringLiteral("sgb"),
-                                                               FileDialogStart(kSongbookFolders, name));
+    const std::optional<QString> file =
+        mPrompts->SaveFileName(tr("Save Songbook As"), CxString(CxStr::kSongbookFilesFilter),
+                               QStringLiteral("sgb"), FileDialogStart(kSongbookFolders, name));
     bool saved = false;
     if (file) {
         WriteLastFolder(kSongbookFolders, file->toStdWString());

@@ -112,8 +112,7 @@ void CLibraryScan::Drain()
     }
 }
 
-void CLibraryScan::Body(std::shared_ptr<TRun> run, TCXPrefValues prefs,
-                        std::shared_ptr<std::thread> previous)
+void CLibraryScan::Body(std::shared_ptr<TRun> run, TCXPrefValues prefs, std::shared_ptr<std::thread> previous)
 {
     if (previous->joinable())
         previous->join();
@@ -170,7 +169,9 @@ void CLibraryScan::Body(std::shared_ptr<TRun> run, TCXPrefValues prefs,
         break;
     case TLibraryScanStatus::Unreadable:
     case TLibraryScanStatus::Failed:
-        text = result.lastPath.empty() ? CxString(CxStr::kScanProblem) : CxFormat(CxStr::kScanProblemFile, QString::fromStdWString(result.lastPath));
+        text = result.lastPath.empty()
+                   ? CxString(CxStr::kScanProblem)
+                   : CxFormat(CxStr::kScanProblemFile, QString::fromStdWString(result.lastPath));
         break;
     default:
         break;

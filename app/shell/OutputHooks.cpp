@@ -49,8 +49,9 @@ void OutputSongbook(CCX02Dlg& dlg, bool contentsOnly)
         QStringList names;
         for (const std::wstring& name : missing)
             names << QString::fromStdWString(name);
-        const QString text = QObject::tr("These songs were not found in the songs folder and are left out:\n\n%1")
-                                 .arg(names.join(QLatin1Char('\n')));
+        const QString text =
+            QObject::tr("These songs were not found in the songs folder and are left out:\n\n%1")
+                .arg(names.join(QLatin1Char('\n')));
         if (dlg.StartupOptions().flags & TStartupOptions::kExitAfterOutput)
             dlg.statusBar()->showMessage(text);
         else

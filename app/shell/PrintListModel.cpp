@@ -30,7 +30,8 @@ QVariant CPrintListModel::data(const QModelIndex& index, int role) const
         // The Key column offers a capo that keeps the written shapes.
         const std::wstring hint = index.column() == kColumnSong ? std::wstring() : item.song.KeyHint();
         if (item.missing && index.column() == kColumnSong)
-            return tr("Not found in the songs folder: %1").arg(QString::fromStdWString(item.song.Path().Text()));
+            return tr("Not found in the songs folder: %1")
+                .arg(QString::fromStdWString(item.song.Path().Text()));
         return QString::fromStdWString(hint.empty() ? item.song.Path().Text() : hint);
     }
     if (role == Qt::ForegroundRole && item.missing)
@@ -57,11 +58,12 @@ void CPrintListModel::Append(const TSongFile& song, std::wstring displayTitle, b
     Append(song, std::move(displayTitle), missing, SongbookEntryFor(song).fileName);
 }
 
-void CPrintListModel::Append(const TSongFile& song, std::wstring displayTitle, bool missing, std::wstring fileName)
+void CPrintListModel::Append(const TSongFile& song, std::wstring displayTitle, bool missing,
+                             std::wstring fileName)
 {
     beginInsertRows({}, Count(), Count());
-    mItems.push_back(
-        std::make_unique<TPrintListItem>(TPrintListItem{song, std::move(displayTitle), missing, std::move(fileName)}));
+    mItems.push_back(std::make_unique<TPrintListItem>(
+        TPrintListItem{song, std::move(displayTitle), missing, std::move(fileName)}));
     endInsertRows();
 }
 
@@ -136,7 +138,8 @@ std::vector<TSongbookEntry> CPrintListModel::SongbookEntries() const
     return entries;
 }
 
-bool CPrintListModel::Relink(const TSongLibrary& library, const TCXPrefValues& prefs, const std::wstring* fileName)
+bool CPrintListModel::Relink(const TSongLibrary& library, const TCXPrefValues& prefs,
+                             const std::wstring* fileName)
 {
     if (mItems.empty())
         return false;

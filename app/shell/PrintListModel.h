@@ -70,7 +70,8 @@ public:
     // place, transposition, print flags and scroll speed. An entry whose
     // song is not there is kept and marked missing. With a file name, only
     // the entries of that name. True when an entry changed its state.
-    bool Relink(const TSongLibrary& library, const TCXPrefValues& prefs, const std::wstring* fileName = nullptr);
+    bool Relink(const TSongLibrary& library, const TCXPrefValues& prefs,
+                const std::wstring* fileName = nullptr);
     // The file names of the entries marked missing, in list order.
     std::vector<std::wstring> MissingNames() const;
 

@@ -97,7 +97,8 @@ bool TSongbookRecovery::Keep(const std::vector<TSongbookEntry>& entries, const s
     if (!Lock())
         return false;
     // The path first: a copy without its path would restore as a new songbook.
-    if (!ReplaceFile(Base() + ".path", Utf8(songbookPath)) || !ReplaceFile(Base() + ".sgb", SongbookFileBytes(entries)))
+    if (!ReplaceFile(Base() + ".path", Utf8(songbookPath)) ||
+        !ReplaceFile(Base() + ".sgb", SongbookFileBytes(entries)))
         return false;
     mKept = true;
     return true;

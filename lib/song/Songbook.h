@@ -57,9 +57,9 @@ bool IsSongbookText(std::string_view bytes);
 enum class TSongbookReadStatus
 {
     Ok,
-    Missing,     // the file does not exist
-    Unreadable,  // it exists but cannot be read
-    NotSongbook  // it is read, but it is not a songbook (IsSongbookText); no entries
+    Missing,    // the file does not exist
+    Unreadable, // it exists but cannot be read
+    NotSongbook // it is read, but it is not a songbook (IsSongbookText); no entries
 };
 
 TSongbookReadStatus ReadSongbook(const TPath& path, std::vector<TSongbookEntry>& entries);

@@ -31,8 +31,8 @@ protected:
     {
         TWindowFixture::SetUp();
         for (int i = 0; i < kSongs; ++i)
-            AddSong(QStringLiteral("song%1.cho").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Song %1").arg(i),
-                    i % 3 ? QStringLiteral("G") : QString());
+            AddSong(QStringLiteral("song%1.cho").arg(i, 4, 10, QLatin1Char('0')),
+                    QStringLiteral("Song %1").arg(i), i % 3 ? QStringLiteral("G") : QString());
     }
     QTemporaryDir files;
 };
@@ -83,8 +83,9 @@ TEST_F(RescanStress, RescansFromEverySourceNeverLoseTheSongbook)
             dlg->OnRescanMessage();
             break;
         case 2:
-            dlg->RefreshSongEntry(SongPath(QStringLiteral("song%1.cho").arg(pick(kSongs), 4, 10, QLatin1Char('0')))
-                                      .toStdWString());
+            dlg->RefreshSongEntry(
+                SongPath(QStringLiteral("song%1.cho").arg(pick(kSongs), 4, 10, QLatin1Char('0')))
+                    .toStdWString());
             break;
         case 3:
             // An output job on its own thread; the scan goes on meanwhile.
@@ -125,12 +126,11 @@ TEST_F(RescanStress, ScansStartedAndStoppedInQuickSuccession)
     CLibraryScan scan;
     int finished = 0;
     std::size_t songsSeen = 0;
-    scan.SetHandlers({[&](std::vector<std::unique_ptr<TLibraryEntry>> songs, std::size_t) {
-                          songsSeen += songs.size();
-                      },
-                      {},
-                      [&] { ++finished; },
-                      {}});
+    scan.SetHandlers(
+        {[&](std::vector<std::unique_ptr<TLibraryEntry>> songs, std::size_t) { songsSeen += songs.size(); },
+         {},
+         [&] { ++finished; },
+         {}});
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(scan.Start(prefs));
         if (i % 3 == 0)

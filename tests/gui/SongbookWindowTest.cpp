@@ -10,8 +10,8 @@
 #include "shell/StringTable.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -253,7 +253,8 @@ TEST_F(Songbook, FilesThatAreNotSongbooksAreRefusedByName)
         prompts->files.push_back(BookPath(c.name));
         dlg->Action(CxCmd::kOpenSongbook)->trigger();
         ASSERT_EQ(prompts->asked.size(), 1u);
-        EXPECT_TRUE(prompts->asked[0].text.contains(BookPath(c.name))) << prompts->asked[0].text.toStdString();
+        EXPECT_TRUE(prompts->asked[0].text.contains(BookPath(c.name)))
+            << prompts->asked[0].text.toStdString();
         EXPECT_TRUE(prompts->asked[0].text.contains(c.reason)) << prompts->asked[0].text.toStdString();
         // The songbook in the window stays.
         EXPECT_EQ(QString::fromStdWString(dlg->Songbook().Path()), saved);
@@ -429,7 +430,8 @@ TEST_F(Songbook, AFailedSaveIsReportedAndKeepsTheChanges)
     dlg->Action(CxCmd::kSaveSongbook)->trigger();
     ASSERT_EQ(prompts->asked.size(), 1u);
     EXPECT_TRUE(prompts->asked[0].text.contains(book));
-    EXPECT_TRUE(prompts->asked[0].text.contains("No such file or directory")) << prompts->asked[0].text.toStdString();
+    EXPECT_TRUE(prompts->asked[0].text.contains("No such file or directory"))
+        << prompts->asked[0].text.toStdString();
     EXPECT_TRUE(Title().startsWith("set.sgb* - "));
 
     // At exit: Save fails, the window stays open with its songbook.
@@ -482,7 +484,8 @@ TEST_F(Songbook, TheLastSongbookReopensAndRecentOnesAreListed)
 TEST_F(Songbook, ACrashCopyIsKeptWhileChangedAndOfferedAfterAnAbnormalEnd)
 {
     const QDir folder(QString::fromStdWString(TSongbookRecovery::DefaultFolder()));
-    const QString own = folder.filePath(QStringLiteral("songbook-%1.sgb").arg(QCoreApplication::applicationPid()));
+    const QString own =
+        folder.filePath(QStringLiteral("songbook-%1.sgb").arg(QCoreApplication::applicationPid()));
     Open();
     AddTitles({"Alpha", "Gamma"});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own), 5000);
@@ -500,7 +503,8 @@ TEST_F(Songbook, ACrashCopyIsKeptWhileChangedAndOfferedAfterAnAbnormalEnd)
     answersAtStart = {TPromptAnswer::Yes};
     Open();
     ASSERT_GE(prompts->asked.size(), 1u);
-    EXPECT_TRUE(prompts->asked[0].text.contains("did not end normally")) << prompts->asked[0].text.toStdString();
+    EXPECT_TRUE(prompts->asked[0].text.contains("did not end normally"))
+        << prompts->asked[0].text.toStdString();
     EXPECT_TRUE(prompts->asked[0].text.contains(BookPath("lost.sgb")));
     EXPECT_EQ(Entries(), (QStringList{"Alpha C", "Gamma "}));
     EXPECT_TRUE(dlg->Songbook().Unsaved());

@@ -212,7 +212,8 @@ TEST_F(SongbookFileTest, ReadStatus)
     std::filesystem::create_directory(mFolder / "folder.sgb");
     EXPECT_EQ(ReadSongbook(PathOf("folder.sgb"), read), TSongbookReadStatus::Unreadable);
     {
-        std::ofstream(mFolder / "noise.sgb", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        std::ofstream(mFolder / "noise.sgb", std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     }
     read = {{L"stale", 0, true}};
     EXPECT_EQ(ReadSongbook(PathOf("noise.sgb"), read), TSongbookReadStatus::NotSongbook);
