@@ -8,7 +8,6 @@
 #include "editor/SongEditor.h"
 #include "editor/SongPreviewView.h"
 #include "editor/SongTextEdit.h"
-#include "shell/PrintPreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +17,7 @@
 #include <QTextCursor>
 
 #include <clocale>
+#include <ctime>
 #include <cstdlib>
 
 namespace {
@@ -47,17 +47,24 @@ CSongEditor* OpenEditor(int lines)
     file.write(MakeSong(lines).toUtf8());
     file.close();
     TSongEditorServices services;
-    services.paintPages = [](const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
-                             TDrawingSurface& surface) { return PaintPreviewPages(songs, prefs, surface); };
     CSongEditor* editor = OpenSongEditor(path, services);
     editor->resize(1280, 800);
     editor->show();
     return editor;
 }
 
+// CPU time of the calling thread: the user-interface thread's own work,
+// apart from the layout thread and the rest of the machine.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void WaitShown(CSongEditor* editor)
 {
-    while (editor->ShownGeneration() != editor->SubmittedGeneration() || !editor->Preview()->HasPicture())
+    while (editor->ShownGeneration() != editor->SubmittedGeneration() || !editor->Preview()->HasSheets())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
@@ -68,6 +75,7 @@ void BM_KeystrokeToPreview(benchmark::State& state)
     WaitShown(editor);
     text->moveCursor(QTextCursor::End);
     double layout = 0;
+    double paint = 0;
     for (auto _ : state) {
         // The user paused before this keystroke: nothing is being laid out.
         QTest::qWait(100);
@@ -75,14 +83,18 @@ void BM_KeystrokeToPreview(benchmark::State& state)
         timer.start();
         QTest::keyClick(text, Qt::Key_A);
         WaitShown(editor);
+        const qint64 shown = timer.nsecsElapsed();
         editor->Preview()->viewport()->repaint();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        paint += double(timer.nsecsElapsed() - shown) / 1e6;
         layout += editor->Preview()->Result().layoutMilliseconds;
     }
     state.counters["layout_ms"] = benchmark::Counter(layout / double(state.iterations()));
-    state.counters["pages"] = editor->Preview()->Result().sheets;
+    state.counters["paint_ms"] = benchmark::Counter(paint / double(state.iterations()));
+    state.counters["pages"] = editor->Preview()->Result().SheetCount();
     editor->TextEdit()->document()->setModified(false);
     editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_KeystrokeToPreview)
     ->Arg(60)
@@ -97,17 +109,22 @@ void BM_KeystrokeToTextWhileLayingOut(benchmark::State& state)
     CSongTextEdit* text = editor->TextEdit();
     WaitShown(editor);
     text->moveCursor(QTextCursor::End);
+    double uiCpu = 0;
     for (auto _ : state) {
         QTest::keyClick(text, Qt::Key_B); // starts a layout
         QElapsedTimer timer;
         timer.start();
+        const double cpu = ThreadCpuMs();
         QTest::keyClick(text, Qt::Key_C); // typed while it runs
         text->viewport()->repaint();
+        uiCpu += ThreadCpuMs() - cpu;
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         WaitShown(editor);
     }
+    state.counters["ui_cpu_ms"] = benchmark::Counter(uiCpu / double(state.iterations()));
     editor->TextEdit()->document()->setModified(false);
     editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_KeystrokeToTextWhileLayingOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -43,8 +43,8 @@
 
 namespace {
 
-// The page is laid out at this resolution and scaled to the view.
-constexpr int kPreviewDpi = 150;
+// A change of the preview's width lays out again once it has settled.
+constexpr int kResizeSettleMs = 120;
 constexpr int kWarningLineRole = Qt::UserRole;
 constexpr int kWarningColumnRole = Qt::UserRole + 1;
 
@@ -229,6 +229,11 @@ void CSongEditor::BuildWindow()
     leftLayout->addWidget(mWarningList);
 
     mPreview = new CSongPreviewView(this);
+    // A wider or narrower view gets pictures of its width once it settles.
+    mResizeSettle.setSingleShot(true);
+    mResizeSettle.setInterval(kResizeSettleMs);
+    connect(&mResizeSettle, &QTimer::timeout, this, &CSongEditor::SubmitLayout);
+    mPreview->SetWidthChanged([this] { mResizeSettle.start(); });
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -517,13 +522,16 @@ void CSongEditor::SubmitLayout()
     TPreviewJob job;
     job.generation = mGeneration;
     job.text = mText->toPlainText();
-    job.fileName = QFileInfo(mPath).fileName();
+    job.path = QFileInfo(mPath).absoluteFilePath();
     job.prefs = Prefs();
     job.slides = mSlidesAction->isChecked();
     // The printer is asked once, not at every keystroke.
     if (!mPage)
-        mPage = mServices.page ? mServices.page(kPreviewDpi) : DefaultPreviewPage(kPreviewDpi);
+        mPage = mServices.page ? mServices.page() : DefaultPreviewPage(job.prefs);
     job.page = *mPage;
+    // Until the view has been laid out its width means nothing.
+    if (mPreview->isVisible())
+        job.pixelWidth = mPreview->SheetPixelWidth();
     if (mServices.slideSize) {
         job.slide = mServices.slideSize();
     } else {
@@ -537,6 +545,12 @@ void CSongEditor::RefreshPreview()
 {
     mPage.reset();
     SubmitLayout();
+}
+
+void RefreshSongEditors()
+{
+    for (CSongEditor* editor : OpenSongEditors())
+        editor->RefreshPreview();
 }
 
 void CSongEditor::SetShowSlides(bool slides)
@@ -754,7 +768,8 @@ CSongEditor* OpenSongEditor(const QString& path, const TSongEditorServices& serv
     std::erase_if(editors, [](const QPointer<CSongEditor>& editor) { return editor.isNull(); });
     const QString key = SameFileKey(path);
     for (const QPointer<CSongEditor>& editor : editors)
-        if (SameFileKey(editor->Path()) == key) {
+        // A window closed a moment ago is on its way out: a new one opens.
+        if (editor->isVisible() && SameFileKey(editor->Path()) == key) {
             editor->show();
             editor->raise();
             editor->activateWindow();

@@ -67,9 +67,10 @@ struct TSongEditorServices
 {
     // The settings to read and lay out with; empty: the live settings.
     std::function<TCXPrefValues()> prefs;
-    // The printer's page at the given resolution; empty: A4 without margins.
-    std::function<TDeviceCaps(int dpi)> page;
-    // The print preview's paint routine (required for the page preview).
+    // The printer's page at the printer's resolution; empty: A4 without
+    // margins.
+    std::function<TDeviceCaps()> page;
+    // Paints the pages; empty: as printing paints them.
     TPaintPages paintPages;
     // The size of a slide; empty: the screen's.
     std::function<QSize()> slideSize;
@@ -118,7 +119,8 @@ public:
     // the window may close.
     bool MaySaveOrDiscard();
 
-    // Lays the text out again now (a change of settings).
+    // Lays the text out again now, with the settings and the printer's page
+    // as they are now (a change of settings).
     void RefreshPreview();
 
 protected:
@@ -165,6 +167,7 @@ private:
     QAction* mSlidesAction = nullptr;
     QFileSystemWatcher mWatcher;
     QTimer mRewatch;
+    QTimer mResizeSettle;
 
     std::unique_ptr<TSongPreviewWorker> mWorker;
     std::uint64_t mGeneration = 0;
@@ -177,6 +180,8 @@ private:
 CSongEditor* OpenSongEditor(const QString& path, const TSongEditorServices& services);
 // The open editors, oldest first.
 std::vector<CSongEditor*> OpenSongEditors();
+// Lays every open editor's preview out again: the settings changed.
+void RefreshSongEditors();
 // Asks about every editor with unsaved changes (Save / Discard / Cancel) and
 // closes them all; false when the user cancelled, and nothing was closed
 // after that answer.

@@ -1,13 +1,15 @@
 #include "editor/SongPreviewView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 #include <QScrollBar>
 
 namespace {
 constexpr int kMargin = 12;
-}
+constexpr int kGap = 12;
+} // namespace
 
 CSongPreviewView::CSongPreviewView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -15,6 +17,7 @@ CSongPreviewView::CSongPreviewView(QWidget* parent) : QAbstractScrollArea(parent
     setAccessibleName(tr("Printed page"));
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
 }
@@ -26,17 +29,27 @@ void CSongPreviewView::SetResult(const TPreviewResult& result)
     viewport()->update();
 }
 
-double CSongPreviewView::Scale() const
+double CSongPreviewView::SheetWidth() const
+{
+    return std::max(16, viewport()->width() - 2 * kMargin);
+}
+
+double CSongPreviewView::SheetHeight() const
 {
     if (mResult.sheet.width() <= 0)
-        return 1.0;
-    return std::max(0.05, double(viewport()->width() - 2 * kMargin) / mResult.sheet.width());
+        return 0;
+    return SheetWidth() * mResult.sheet.height() / mResult.sheet.width();
+}
+
+int CSongPreviewView::SheetPixelWidth() const
+{
+    return int(std::lround(SheetWidth() * viewport()->devicePixelRatioF()));
 }
 
 void CSongPreviewView::UpdateScrollRange()
 {
-    const int total = mResult.sheets * (mResult.sheet.height() + mResult.gap);
-    const int height = int(total * Scale()) + 2 * kMargin;
+    const int sheets = mResult.SheetCount();
+    const int height = int(std::ceil(sheets * SheetHeight() + std::max(0, sheets - 1) * kGap)) + 2 * kMargin;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(std::max(1, viewport()->height() / 10));
     verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
@@ -46,30 +59,33 @@ void CSongPreviewView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollRange();
+    if (HasSheets() && mResult.pixelWidth != SheetPixelWidth() && mWidthChanged)
+        mWidthChanged();
 }
 
 void CSongPreviewView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(viewport());
-    if (!mResult.picture)
+    if (!mResult.sheets)
         return;
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-    painter.translate(kMargin, kMargin - verticalScrollBar()->value());
-    const double scale = Scale();
-    painter.scale(scale, scale);
-    // Only the sheets in view are drawn, each clipped to itself.
-    const double top = (verticalScrollBar()->value() - kMargin) / scale;
-    const double bottom = top + viewport()->height() / scale;
-    const int stride = mResult.sheet.height() + mResult.gap;
-    for (int i = 0; i < mResult.sheets; ++i) {
-        const QRect sheet(0, i * stride, mResult.sheet.width(), mResult.sheet.height());
-        if (sheet.bottom() < top || sheet.top() > bottom)
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double width = SheetWidth();
+    const double height = SheetHeight();
+    const double top = kMargin - verticalScrollBar()->value();
+    const double ratio = viewport()->devicePixelRatioF();
+    const bool exact = mResult.pixelWidth == SheetPixelWidth();
+    // Only the sheets in view are drawn.
+    for (int i = 0; i < mResult.SheetCount(); ++i) {
+        const QImage& image = (*mResult.sheets)[std::size_t(i)];
+        QRectF sheet(kMargin, std::round(top + i * (height + kGap)), width, height);
+        if (sheet.bottom() < 0 || sheet.top() > viewport()->height())
             continue;
-        painter.setPen(QPen(Qt::black, 0));
+        // Pictures of the view's width are put down pixel for pixel.
+        if (exact)
+            sheet.setSize(QSizeF(image.width() / ratio, image.height() / ratio));
+        painter.drawImage(sheet, image, QRectF(image.rect()));
+        painter.setPen(QPen(palette().color(QPalette::Shadow), 0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(sheet.adjusted(-1, -1, 0, 0));
+        painter.drawRect(sheet.adjusted(-0.5, -0.5, 0.5, 0.5));
     }
-    painter.setClipRect(QRectF(0, top, mResult.sheet.width(), bottom - top));
-    painter.drawPicture(0, 0, *mResult.picture);
 }

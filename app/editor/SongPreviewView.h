@@ -1,7 +1,10 @@
 #pragma once
 
-// The editor's preview: the recorded pages or slides one below the other,
-// scaled to the width of the view, scrolled vertically.
+// The editor's preview: the pages or slides one below the other, scaled to
+// the width of the view, scrolled vertically. Pictures drawn for another
+// width are shown scaled until pictures of the view's width arrive.
+
+#include <functional>
 
 #include <QAbstractScrollArea>
 
@@ -14,15 +17,22 @@ public:
 
     void SetResult(const TPreviewResult& result);
     const TPreviewResult& Result() const { return mResult; }
-    bool HasPicture() const { return mResult.picture != nullptr; }
+    bool HasSheets() const { return mResult.sheets != nullptr; }
+
+    // The width of one sheet in device pixels at the view's present size.
+    int SheetPixelWidth() const;
+    // Called when the view's width no longer matches the pictures shown.
+    void SetWidthChanged(std::function<void()> changed) { mWidthChanged = std::move(changed); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    double Scale() const;
+    double SheetWidth() const;
+    double SheetHeight() const;
     void UpdateScrollRange();
 
     TPreviewResult mResult;
+    std::function<void()> mWidthChanged;
 };

@@ -660,6 +660,8 @@ void CCX02Dlg::RefreshMiniPreview()
         OnSongSelectionChanged();
     else
         ::RefreshMiniPreview(mPreview);
+    // Open song editors show the page with the settings of now as well.
+    RefreshSongEditorWindows(*this);
 }
 
 bool CCX02Dlg::PreparePrintListPopup(const QPoint& viewportPos)

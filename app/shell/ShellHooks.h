@@ -114,6 +114,9 @@ void ShowPerformanceView(CCX02Dlg& dlg);
 // Edit Song and New Song File when "Song Editor" names no program: the
 // song's editor window, opened or raised.
 void OpenSongEditorWindow(CCX02Dlg& dlg, const std::wstring& songPath);
+// After a change of settings (options, fonts, printer, chords): every open
+// editor lays its preview out again.
+void RefreshSongEditorWindows(CCX02Dlg& dlg);
 // Before the main window closes: asks about every editor with unsaved
 // changes and closes them; false when the user cancelled.
 bool CloseSongEditorWindows(CCX02Dlg& dlg);

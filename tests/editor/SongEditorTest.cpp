@@ -25,8 +25,8 @@
 
 #include "editor/SongEditor.h"
 #include "editor/SongPreviewView.h"
+#include "editor/SongPreviewWorker.h"
 #include "editor/SongTextEdit.h"
-#include "shell/PrintPreview.h"
 
 namespace {
 
@@ -106,10 +106,6 @@ protected:
             prefs.songEncoding = songEncoding;
             return prefs;
         };
-        services.paintPages = [](const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
-                                 TDrawingSurface& surface) {
-            return PaintPreviewPages(songs, prefs, surface);
-        };
         services.saved = [this](const QString& path) { mSaved << path; };
         services.slideSize = [] { return QSize(1280, 720); };
         services.prompts = mPrompts;
@@ -124,7 +120,7 @@ protected:
         ASSERT_TRUE(cxtest::WaitUntil(
             [&] {
                 return bool(editor->ShownGeneration() == editor->SubmittedGeneration() &&
-                            editor->Preview()->HasPicture());
+                            editor->Preview()->HasSheets());
             },
             10000));
     }
@@ -226,7 +222,7 @@ TEST_F(SongEditorTest, WarningsAppearAtTheirLineAsTheUserTypes)
     CSongEditor* editor = Open(path);
     WaitForLayout(editor);
     EXPECT_EQ(editor->WarningList()->count(), 0);
-    EXPECT_GE(editor->Preview()->Result().sheets, 1);
+    EXPECT_GE(editor->Preview()->Result().SheetCount(), 1);
 
     TypeAtEnd(editor, QStringLiteral("{capo: x}\nla [Qq7]la\n{soc}\n"));
     WaitForLayout(editor);
@@ -409,6 +405,31 @@ TEST_F(SongEditorTest, OneWindowPerSongAndClosingAsksAboutChanges)
     EXPECT_EQ(Read(path), QByteArray("{title: O}\ny"));
 }
 
+// A change of settings reaches an open editor without reopening it.
+TEST_F(SongEditorTest, PreviewFollowsChangedSettings)
+{
+    const QString path = Write(QStringLiteral("o.cho"), "{title: O}\n[C]la\n");
+    auto songsPerPage = std::make_shared<int>(1);
+    TSongEditorServices services;
+    services.prefs = [songsPerPage] {
+        TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
+        prefs.songsPerPage = *songsPerPage;
+        prefs.devModeOrientation = 0;
+        return prefs;
+    };
+    services.prompts = mPrompts;
+    CSongEditor* editor = OpenSongEditor(path, services);
+    WaitForLayout(editor);
+    auto landscape = [&] {
+        const QSize sheet = editor->Preview()->Result().sheet;
+        return sheet.width() > sheet.height();
+    };
+    EXPECT_FALSE(landscape());
+    *songsPerPage = 2;
+    RefreshSongEditors();
+    EXPECT_TRUE(cxtest::WaitUntil(landscape, 10000));
+}
+
 TEST_F(SongEditorTest, ShowsTheSlideInsteadOfThePage)
 {
     const QString path = Write(QStringLiteral("s.cho"), "{title: S}\n[C]la\n");
@@ -417,6 +438,27 @@ TEST_F(SongEditorTest, ShowsTheSlideInsteadOfThePage)
     const QSize page = editor->Preview()->Result().sheet;
     editor->Action("showSlide")->trigger();
     ASSERT_TRUE(cxtest::WaitUntil([&] { return bool(editor->Preview()->Result().sheet != page); }, 10000));
-    EXPECT_GE(editor->Preview()->Result().sheets, 1);
+    EXPECT_GE(editor->Preview()->Result().SheetCount(), 1);
     EXPECT_EQ(editor->Preview()->Result().sheet, QSize(1280, 720));
+}
+
+// Without a printer set-up the page is the one a PDF file gets: the
+// orientation follows the layout, so the heading has the room it has when
+// printed.
+TEST(SongPreviewPage, FollowsTheOrientationOfTheLayout)
+{
+    struct
+    {
+        int songsPerPage;
+        int devModeOrientation;
+        bool landscape;
+    } const cases[] = {{1, 0, false}, {2, 0, true}, {2, 1, false}, {1, 2, true}};
+    for (const auto& c : cases) {
+        TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
+        prefs.songsPerPage = c.songsPerPage;
+        prefs.devModeOrientation = c.devModeOrientation;
+        const TDeviceCaps page = DefaultPreviewPage(prefs, 600);
+        EXPECT_EQ(page.physicalWidth > page.physicalHeight, c.landscape) << c.songsPerPage << c.devModeOrientation;
+        EXPECT_EQ(page.logPixelsY, 600);
+    }
 }

@@ -6,7 +6,6 @@
 #include "editor/SongEditor.h"
 #include "editor/SongPreviewView.h"
 #include "editor/SongTextEdit.h"
-#include "shell/PrintPreview.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -31,8 +30,6 @@ QImage EditorShot(bool slides)
     song.close();
 
     TSongEditorServices services;
-    services.paintPages = [](const std::vector<TSongFile>& songs, const TCXPrefValues& prefs,
-                             TDrawingSurface& surface) { return PaintPreviewPages(songs, prefs, surface); };
     services.slideSize = [] { return QSize(1280, 720); };
     CSongEditor* editor = OpenSongEditor(path, services);
     editor->resize(1200, 720);
@@ -42,8 +39,9 @@ QImage EditorShot(bool slides)
     QEventLoop loop;
     while (
         !deadline.hasExpired() &&
-        (editor->ShownGeneration() != editor->SubmittedGeneration() || !editor->Preview()->HasPicture() ||
-         editor->Preview()->Result().sheets == 0 ||
+        (editor->ShownGeneration() != editor->SubmittedGeneration() || !editor->Preview()->HasSheets() ||
+         editor->Preview()->Result().SheetCount() == 0 ||
+         editor->Preview()->Result().pixelWidth != editor->Preview()->SheetPixelWidth() ||
          (editor->Preview()->Result().sheet.width() > editor->Preview()->Result().sheet.height()) != slides))
         loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     loop.processEvents(QEventLoop::AllEvents, 50);
