@@ -1,6 +1,5 @@
 #include "shell/OutputJob.h"
 
-#include <cstring>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "export/SongbookExport.h"
 #include "prefs/Singleton.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "render/qt/PrintSongbook.h"
 #include "shell/LayoutProfile.h"
@@ -239,9 +239,9 @@ bool TOutputJobRunner::AskForFile(TOutputRequest& request)
 
 namespace {
 
-std::string ErrorText(int error)
+std::string ReasonText(int error)
 {
-    return error ? std::strerror(error) : "unknown error";
+    return error ? ErrorText(error) : "unknown error";
 }
 
 // Prints the songs; a printer that prints to a file writes a file beside it
@@ -264,7 +264,7 @@ TPrintResult PrintJob(const TOutputRequest& request, QPrinter& printer, const TP
     TAtomicFile file;
     if (!file.Open(QFile::encodeName(target).toStdString())) {
         result.deviceFailed = true;
-        result.error = "cannot write " + target.toStdString() + ": " + ErrorText(file.Error());
+        result.error = "cannot write " + target.toStdString() + ": " + ReasonText(file.Error());
         return result;
     }
     printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.WritePath())));
@@ -276,7 +276,7 @@ TPrintResult PrintJob(const TOutputRequest& request, QPrinter& printer, const TP
     }
     if (result.ok && !file.Commit()) {
         result.ok = false;
-        result.error = "cannot write " + target.toStdString() + ": " + ErrorText(file.Error());
+        result.error = "cannot write " + target.toStdString() + ": " + ReasonText(file.Error());
     }
     if (!result.ok && result.error.empty())
         result.error = "cannot write " + target.toStdString();

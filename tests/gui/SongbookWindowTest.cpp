@@ -2,12 +2,15 @@
 // songbook file, the rescan that keeps it, the title and the exit question.
 #include "ShellTestSupport.h"
 
+#include "platform/FileNames.h"
 #include "platform/Version.h"
 #include "shell/CX02Ids.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
 #include "shell/SongbookRecovery.h"
 #include "shell/StringTable.h"
+
+#include <cerrno>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -430,7 +433,8 @@ TEST_F(Songbook, AFailedSaveIsReportedAndKeepsTheChanges)
     dlg->Action(CxCmd::kSaveSongbook)->trigger();
     ASSERT_EQ(prompts->asked.size(), 1u);
     EXPECT_TRUE(prompts->asked[0].text.contains(book));
-    EXPECT_TRUE(prompts->asked[0].text.contains("No such file or directory"))
+    // The system's reason, in the user's language.
+    EXPECT_TRUE(prompts->asked[0].text.contains(QString::fromStdString(ErrorText(ENOENT))))
         << prompts->asked[0].text.toStdString();
     EXPECT_TRUE(Title().startsWith("set.sgb* - "));
 
