@@ -2,13 +2,17 @@
 // destination and for an empty songbook, and the RTF reminder.
 #include "ShotRegistry.h"
 
+#include "FakeShellPrompts.h"
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "prefs/CXPrefs.h"
 #include "shell/CX02Dlg.h"
 #include "shell/CX02Ids.h"
 #include "shell/OutputJobRemindDlg.h"
+#include "shell/SongbookState.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -43,7 +47,13 @@ CX_SHOT("output-print-button")
     prefs.output = kOutputPrinter;
     prefs.Save();
 
-    CCX02Dlg dlg{TStartupOptions{}};
+    // A window of its own: no songbook of an earlier picture reopens, and the
+    // filled songbook is let go at the end without a question.
+    for (const std::wstring& recent : ReadRecentSongbooks())
+        RemoveRecentSongbook(recent);
+    auto prompts = std::make_unique<TFakeShellPrompts>();
+    prompts->answers.push_back(TPromptAnswer::No);
+    CCX02Dlg dlg{TStartupOptions{}, std::move(prompts)};
     dlg.resize(960, 620);
     QEventLoop scan;
     QObject::connect(&dlg, &CCX02Dlg::scanFinished, &scan, &QEventLoop::quit);
