@@ -79,12 +79,14 @@ asan-test: deps
 # The tests whose threads meet (label "threads": the scan, output jobs,
 # rescans, the shared tables) under ThreadSanitizer; only their programs are
 # built, at -O1 (unoptimised code runs too slowly under it) with line tables.
-# Qt is not built for ThreadSanitizer: reports inside Qt alone are
-# suppressed in .ci/tsan.supp, never one in our code.
+# Qt and the system's libraries are not built for ThreadSanitizer: their
+# own locks are invisible to it, so the memory calls made inside them are
+# not checked (ignore_noninstrumented_modules); every access of our code is.
+# Work handed between threads goes through our own locks, which it sees.
 tsan-test: deps
 	cmake -S . -B build-tsan -G Ninja -DCX_TSAN=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
 	cmake --build build-tsan -j $(JOBS) --target cx_threaded_tests
-	cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/.ci/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	cd build-tsan && TSAN_OPTIONS=ignore_noninstrumented_modules=1:suppressions=$(CURDIR)/.ci/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS) -L threads
 
 fuzz: deps

@@ -180,8 +180,11 @@ TOutputStart TOutputJobRunner::Start(TOutputRequest request)
     try {
         running->thread = std::thread([this, running] {
             Run(*running);
-            QMetaObject::invokeMethod(
-                this, [this, running] { Finished(running); }, Qt::QueuedConnection);
+            {
+                const std::lock_guard<std::mutex> lock(mFinishedMutex);
+                mFinished.push_back(running);
+            }
+            QMetaObject::invokeMethod(this, "CollectFinished", Qt::QueuedConnection);
         });
     } catch (const std::exception&) {
         ReleaseCount();
@@ -314,6 +317,17 @@ void TOutputJobRunner::CancelJobs()
 {
     for (const std::unique_ptr<TJob>& job : mJobs)
         job->abort.store(true);
+}
+
+void TOutputJobRunner::CollectFinished()
+{
+    std::vector<TJob*> finished;
+    {
+        const std::lock_guard<std::mutex> lock(mFinishedMutex);
+        finished.swap(mFinished);
+    }
+    for (TJob* job : finished)
+        Finished(job);
 }
 
 void TOutputJobRunner::Finished(TJob* job)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,8 @@ private:
 
     bool AskForFile(TOutputRequest& request);
     std::unique_ptr<QPrinter> AskForPrinter(const TOutputRequest& request);
+    // Handles the jobs whose threads have handed them over.
+    Q_INVOKABLE void CollectFinished();
     void Finished(TJob* job);
     static void Run(TJob& job);
     void ReleaseCount();
@@ -118,4 +121,8 @@ private:
     TShellPrompts& mPrompts;
     std::atomic<int32_t>& mJobCount;
     std::list<std::unique_ptr<TJob>> mJobs;
+    // Jobs whose threads are done, handed over under the lock; the queued
+    // call that follows carries nothing itself.
+    std::mutex mFinishedMutex;
+    std::vector<TJob*> mFinished;
 };
