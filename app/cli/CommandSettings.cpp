@@ -5,7 +5,7 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
-#include "shell/core/SettingsScript.h"
+#include "settings/core/SettingsScript.h"
 
 int RunSettings(TArgs& args)
 {

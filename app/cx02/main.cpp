@@ -1,7 +1,7 @@
 // CX02: the main program.
+#include "settings/StringTable.h"
 #include "shell/CX02App.h"
 #include "shell/CX02Dlg.h"
-#include "shell/StringTable.h"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@
 // chord table, reads the command line, runs the main window and tidies up
 // after it.
 
-#include "shell/StartupOptions.h"
+#include "settings/StartupOptions.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,15 +3,15 @@
 #include "platform/DataFolder.h"
 #include "platform/WinTypes.h"
 #include "prefs/CXPrefs.h"
+#include "settings/LayoutProfile.h"
+#include "settings/StringTable.h"
 #include "shell/CX02App.h"
-#include "shell/CX02Ids.h"
-#include "shell/LayoutProfile.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "shell/SongbookRecovery.h"
-#include "shell/StringTable.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -6,14 +6,14 @@
 // models, the scan controller and the songbook state it holds.
 
 #include "platform/WinTypes.h"
-#include "shell/ShellDesktop.h"
-#include "shell/ShellPrompts.h"
+#include "settings/StartupOptions.h"
 #include "shell/SongbookState.h"
-#include "shell/StartupOptions.h"
 #include "song/Library.h"
 #include "song/SongFile.h"
 #include "song/Songbook.h"
 #include "song/Transpose.h"
+#include "ui/ShellDesktop.h"
+#include "ui/ShellPrompts.h"
 
 #include <QMainWindow>
 #include <QStringList>

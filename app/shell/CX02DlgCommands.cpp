@@ -6,14 +6,14 @@
 #include "platform/Files.h"
 #include "platform/Version.h"
 #include "prefs/CXPrefs.h"
-#include "shell/CX02Ids.h"
-#include "shell/LayoutProfile.h"
+#include "settings/LayoutProfile.h"
+#include "settings/StringTable.h"
+#include "settings/core/SettingsScript.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
-#include "shell/StringTable.h"
-#include "shell/core/SettingsScript.h"
+#include "ui/CX02Ids.h"
 
 #include <QApplication>
 #include <QComboBox>

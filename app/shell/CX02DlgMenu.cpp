@@ -3,9 +3,9 @@
 
 #include "chords/CXChords.h"
 #include "prefs/CXPrefs.h"
-#include "shell/CX02Ids.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
-#include "shell/StringTable.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QActionGroup>

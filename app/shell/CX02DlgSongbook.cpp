@@ -5,16 +5,16 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
-#include "shell/CX02Ids.h"
-#include "shell/LayoutProfile.h"
+#include "settings/LayoutProfile.h"
+#include "settings/StringTable.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "shell/SongbookRecovery.h"
-#include "shell/StringTable.h"
 #include "song/SongTitles.h"
 #include "song/Songbook.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QDir>

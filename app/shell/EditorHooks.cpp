@@ -5,9 +5,9 @@
 #include <QPrinter>
 
 #include "editor/SongEditor.h"
+#include "output/PageSetup.h"
 #include "render/qt/QtSurface.h"
 #include "shell/CX02Dlg.h"
-#include "shell/PageSetup.h"
 #include "shell/ShellHooks.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "fullscreen/FullScreen.h"
 #include "fullscreen/FullScreenWnd.h"
 #include "fullscreen/PerformanceWnd.h"
+#include "settings/StringTable.h"
 #include "shell/CX02Dlg.h"
 #include "shell/ShellHooks.h"
-#include "shell/StringTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/LibraryScan.h"
 
+#include "settings/StringTable.h"
 #include "shell/CX02App.h"
-#include "shell/StringTable.h"
 
 #include <QStringList>
 

@@ -5,13 +5,13 @@
 
 #include <QGuiApplication>
 
+#include "chordeditor/ChordrcEditor.h"
+#include "help/HelpWindow.h"
+#include "help/UpdateCheck.h"
 #include "prefs/CXPrefs.h"
 #include "prefs/Singleton.h"
-#include "shell/ChordrcEditor.h"
-#include "shell/HelpWindow.h"
-#include "shell/ShellDesktop.h"
-#include "shell/StringTable.h"
-#include "shell/UpdateCheck.h"
+#include "settings/StringTable.h"
+#include "ui/ShellDesktop.h"
 
 void ShowCustomChords(CCX02Dlg& dlg)
 {

@@ -1,9 +1,9 @@
 // The options sheet opened from the main window's Options menu.
+#include "help/UpdateCheck.h"
+#include "options/OptionsGeneralPage.h"
+#include "options/OptionsSheet.h"
 #include "shell/CX02Dlg.h"
-#include "shell/OptionsGeneralPage.h"
-#include "shell/OptionsSheet.h"
 #include "shell/ShellHooks.h"
-#include "shell/UpdateCheck.h"
 
 #include "prefs/CXPrefs.h"
 #include "prefs/Singleton.h"

@@ -1,8 +1,8 @@
 // The window's output commands: "&Print..." and "Print &Table of Contents
 // Only..." hand the songbook to an output job.
+#include "output/OutputJob.h"
 #include "shell/CX02App.h"
 #include "shell/CX02Dlg.h"
-#include "shell/OutputJob.h"
 #include "shell/ShellHooks.h"
 
 #include <QStatusBar>

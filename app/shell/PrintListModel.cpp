@@ -1,6 +1,6 @@
 #include "shell/PrintListModel.h"
 
-#include "shell/StringTable.h"
+#include "settings/StringTable.h"
 #include "song/Library.h"
 #include "song/SongTitles.h"
 

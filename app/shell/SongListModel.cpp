@@ -1,7 +1,7 @@
 #include "shell/SongListModel.h"
 
 #include "platform/Collate.h"
-#include "shell/StringTable.h"
+#include "settings/StringTable.h"
 
 #include <unordered_map>
 

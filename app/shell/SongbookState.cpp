@@ -3,7 +3,7 @@
 #include "platform/Path.h"
 #include "platform/Registry.h"
 #include "platform/Version.h"
-#include "shell/StringTable.h"
+#include "settings/StringTable.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The main window's view commands: print preview, page set-up, the fonts
 // dialogs and the mini preview.
+#include "output/FontsDialog.h"
+#include "output/MiniPreview.h"
+#include "output/PageSetup.h"
+#include "output/PrintPreview.h"
 #include "shell/CX02Dlg.h"
-#include "shell/CX02Ids.h"
-#include "shell/FontsDialog.h"
-#include "shell/MiniPreview.h"
-#include "shell/PageSetup.h"
-#include "shell/PrintPreview.h"
 #include "shell/ShellHooks.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QPointer>

@@ -6,12 +6,12 @@
 #include "tests/gui/ShellTestSupport.h"
 
 #include "shell/CX02App.h"
-#include "shell/CX02Ids.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "song/Songbook.h"
+#include "ui/CX02Ids.h"
 
 #include <QTest>
 #include <QTreeView>

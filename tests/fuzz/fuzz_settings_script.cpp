@@ -2,7 +2,7 @@
 // never crash, and whatever it reads must survive being written out and read
 // again unchanged.
 
-#include "shell/core/SettingsScript.h"
+#include "settings/core/SettingsScript.h"
 
 #include <clocale>
 #include <cstdint>

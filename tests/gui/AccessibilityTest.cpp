@@ -2,7 +2,7 @@
 // announce (its text, its buddy label or an accessible name).
 #include "ShellTestSupport.h"
 
-#include "shell/TransposeDialog.h"
+#include "ui/TransposeDialog.h"
 
 #include <QAccessible>
 #include <QWidget>

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "FakeShellPrompts.h"
+#include "chordeditor/ChordrcEditor.h"
 #include "chords/CXChords.h"
-#include "shell/ChordrcEditor.h"
 
 using Cantabrix::ChordMap;
 using Cantabrix::TChordDef;

@@ -4,10 +4,10 @@
 
 #include "editor/SongEditor.h"
 
-#include "shell/CX02Ids.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
-#include "shell/StringTable.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "shell/CX02Ids.h"
+#include "help/HelpWindow.h"
+#include "help/UpdateCheck.h"
+#include "settings/StringTable.h"
 #include "shell/ShellHooks.h"
-#include "shell/HelpWindow.h"
-#include "shell/StringTable.h"
-#include "shell/UpdateCheck.h"
+#include "ui/CX02Ids.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // test. An empty queue answers like a user who cancels (Cancel / No / no
 // file), so an unexpected question never blocks a test.
 
-#include "shell/ShellDesktop.h"
-#include "shell/ShellPrompts.h"
+#include "ui/ShellDesktop.h"
+#include "ui/ShellPrompts.h"
 
 #include <QFile>
 #include <QPrinter>

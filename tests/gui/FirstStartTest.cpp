@@ -5,13 +5,13 @@
 #include "ShellTestSupport.h"
 
 #include "fullscreen/FullScreen.h"
+#include "output/MiniPreview.h"
 #include "platform/Files.h"
 #include "platform/Version.h"
-#include "shell/CX02Ids.h"
-#include "shell/MiniPreview.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
-#include "shell/StringTable.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -12,8 +12,8 @@
 
 #include <optional>
 
+#include "output/FontsDialog.h"
 #include "prefs/CXPrefs.h"
-#include "shell/FontsDialog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fullscreen/FullScreen.h"
 #include "fullscreen/FullScreenWnd.h"
-#include "shell/CX02Ids.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

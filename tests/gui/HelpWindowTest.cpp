@@ -15,8 +15,8 @@
 
 #include <string>
 
+#include "help/HelpWindow.h"
 #include "render/FooterParser.h"
-#include "shell/HelpWindow.h"
 #include "tests/WaitUntil.h"
 
 namespace {

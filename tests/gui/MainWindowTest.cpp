@@ -1,10 +1,10 @@
 // The main window as a user meets it: menus, keys, buttons and the lists.
 #include "ShellTestSupport.h"
 
-#include "shell/CX02Ids.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
-#include "shell/StringTable.h"
+#include "ui/CX02Ids.h"
 
 #include <QAction>
 #include <QLabel>

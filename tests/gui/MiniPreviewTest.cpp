@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "output/MiniPreview.h"
 #include "prefs/CXPrefs.h"
-#include "shell/MiniPreview.h"
 
 namespace {
 

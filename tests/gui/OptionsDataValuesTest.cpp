@@ -2,8 +2,8 @@
 
 #include "OptionsTestSupport.h"
 
-#include "shell/DataValueEditor.h"
-#include "shell/OptionsDataValuesPage.h"
+#include "options/DataValueEditor.h"
+#include "options/OptionsDataValuesPage.h"
 
 #include <QTreeWidget>
 

@@ -3,7 +3,7 @@
 
 #include "OptionsTestSupport.h"
 
-#include "shell/OptionsPrinterPage.h"
+#include "options/OptionsPrinterPage.h"
 
 #include <QCheckBox>
 #include <QLabel>

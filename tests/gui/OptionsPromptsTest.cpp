@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "OptionsTestSupport.h"
-#include "shell/FontsDialog.h"
-#include "shell/HelpWindow.h"
+#include "help/HelpWindow.h"
+#include "output/FontsDialog.h"
 
 namespace {
 

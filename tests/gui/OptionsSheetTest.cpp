@@ -3,7 +3,7 @@
 
 #include "OptionsTestSupport.h"
 
-#include "shell/OptionsGeneralPage.h"
+#include "options/OptionsGeneralPage.h"
 
 #include <QLabel>
 

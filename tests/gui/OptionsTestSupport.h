@@ -3,11 +3,11 @@
 // implementation that records every question and answers from a script,
 // and clicks and typing on the real controls.
 
+#include "options/OptionsPage.h"
+#include "options/OptionsPrompts.h"
+#include "options/OptionsSheet.h"
 #include "platform/Registry.h"
 #include "prefs/CXPrefs.h"
-#include "shell/OptionsPage.h"
-#include "shell/OptionsPrompts.h"
-#include "shell/OptionsSheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

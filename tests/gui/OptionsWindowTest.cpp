@@ -3,8 +3,8 @@
 
 #include "ShellTestSupport.h"
 
-#include "shell/OptionsPage.h"
-#include "shell/OptionsSheet.h"
+#include "options/OptionsPage.h"
+#include "options/OptionsSheet.h"
 
 #include <QAction>
 #include <QApplication>

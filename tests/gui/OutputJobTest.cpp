@@ -18,10 +18,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "output/OutputJob.h"
 #include "platform/Codepage.h"
 #include "prefs/Singleton.h"
-#include "shell/OutputJob.h"
-#include "shell/StringTable.h"
+#include "settings/StringTable.h"
 #include "song/Library.h"
 #include "song/Songbook.h"
 

@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "output/OutputJob.h"
+#include "settings/StringTable.h"
 #include "shell/CX02App.h"
-#include "shell/CX02Ids.h"
-#include "shell/OutputJob.h"
 #include "shell/ShellHooks.h"
-#include "shell/StringTable.h"
 #include "song/Songbook.h"
+#include "ui/CX02Ids.h"
 
 namespace {
 

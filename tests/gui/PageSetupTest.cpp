@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 
+#include "output/PageSetup.h"
 #include "prefs/CXPrefs.h"
-#include "shell/PageSetup.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/WinTypes.h"
-#include "shell/LayoutProfile.h"
+#include "settings/LayoutProfile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

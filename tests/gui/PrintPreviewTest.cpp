@@ -13,11 +13,11 @@
 #include <QPrinter>
 #include <QTest>
 
+#include "output/PageSetup.h"
+#include "output/PrintPreview.h"
 #include "prefs/CXPrefs.h"
 #include "render/qt/PrintSongbook.h"
 #include "render/qt/QtSurface.h"
-#include "shell/PageSetup.h"
-#include "shell/PrintPreview.h"
 
 namespace {
 

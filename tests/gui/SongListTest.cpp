@@ -2,11 +2,11 @@
 // the filter box, and the models checked by Qt's model tester.
 #include "ShellTestSupport.h"
 
-#include "shell/CX02Ids.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
-#include "shell/StringTable.h"
 #include "tests/FilesAsNobody.h"
+#include "ui/CX02Ids.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -4,11 +4,11 @@
 
 #include "platform/FileNames.h"
 #include "platform/Version.h"
-#include "shell/CX02Ids.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
 #include "shell/SongbookRecovery.h"
-#include "shell/StringTable.h"
+#include "ui/CX02Ids.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 // The command line of CX02: the two-letter option rule, the HTML path and
 // the songbook path that takes the rest of the line.
-#include "shell/StartupOptions.h"
+#include "settings/StartupOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "ShellTestSupport.h"
 
 #include "chords/CXChords.h"
-#include "shell/CX02Ids.h"
+#include "settings/StringTable.h"
 #include "shell/PrintListModel.h"
-#include "shell/StringTable.h"
-#include "shell/TransposeDialog.h"
+#include "ui/CX02Ids.h"
+#include "ui/TransposeDialog.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -8,10 +8,10 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "help/UpdateCheck.h"
 #include "platform/Version.h"
 #include "prefs/CXPrefs.h"
 #include "prefs/Singleton.h"
-#include "shell/UpdateCheck.h"
 
 namespace {
 

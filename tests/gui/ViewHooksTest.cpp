@@ -11,9 +11,9 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
-#include "shell/CX02Ids.h"
-#include "shell/MiniPreview.h"
-#include "shell/PrintPreview.h"
+#include "output/MiniPreview.h"
+#include "output/PrintPreview.h"
+#include "ui/CX02Ids.h"
 
 namespace {
 

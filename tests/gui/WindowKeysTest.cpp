@@ -4,10 +4,10 @@
 #include "OptionsTestSupport.h"
 #include "ShellTestSupport.h"
 
-#include "shell/CX02Ids.h"
-#include "shell/FontsDialog.h"
+#include "output/FontsDialog.h"
 #include "shell/PrintListModel.h"
 #include "shell/SongListModel.h"
+#include "ui/CX02Ids.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,9 +5,9 @@
 #include <QListWidget>
 #include <QTextBrowser>
 
+#include "chordeditor/ChordrcEditor.h"
 #include "chords/CXChords.h"
-#include "shell/ChordrcEditor.h"
-#include "shell/HelpWindow.h"
+#include "help/HelpWindow.h"
 
 namespace {
 

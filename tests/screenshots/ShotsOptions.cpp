@@ -3,12 +3,12 @@
 
 #include "ShotRegistry.h"
 
+#include "options/DataValueEditor.h"
+#include "options/OptionsPrinterPage.h"
+#include "options/OptionsPrompts.h"
+#include "options/OptionsSheet.h"
 #include "prefs/CXPrefs.h"
-#include "shell/DataValueEditor.h"
-#include "shell/OptionsPrinterPage.h"
-#include "shell/OptionsPrompts.h"
-#include "shell/OptionsSheet.h"
-#include "shell/StringTable.h"
+#include "settings/StringTable.h"
 
 #include <QApplication>
 #include <QPainter>

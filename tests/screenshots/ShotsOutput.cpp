@@ -10,9 +10,9 @@
 
 #include "prefs/CXPrefs.h"
 #include "shell/CX02Dlg.h"
-#include "shell/CX02Ids.h"
-#include "shell/OutputJobRemindDlg.h"
 #include "shell/SongbookState.h"
+#include "ui/CX02Ids.h"
+#include "ui/OutputJobRemindDlg.h"
 
 #include <QComboBox>
 #include <QEventLoop>

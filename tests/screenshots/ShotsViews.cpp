@@ -9,11 +9,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
+#include "output/FontsDialog.h"
+#include "output/MiniPreview.h"
+#include "output/PageSetup.h"
+#include "output/PrintPreview.h"
 #include "prefs/CXPrefs.h"
-#include "shell/FontsDialog.h"
-#include "shell/MiniPreview.h"
-#include "shell/PageSetup.h"
-#include "shell/PrintPreview.h"
 #include "song/Songbook.h"
 
 namespace {
