@@ -1,14 +1,17 @@
 #include "shell/CX02Dlg.h"
 
+#include "editor/SongEditor.h"
+#include "output/MiniPreview.h"
 #include "platform/DataFolder.h"
 #include "platform/WinTypes.h"
 #include "prefs/CXPrefs.h"
 #include "settings/LayoutProfile.h"
 #include "settings/StringTable.h"
 #include "shell/CX02App.h"
+#include "shell/FullScreenCommands.h"
 #include "shell/LibraryScan.h"
+#include "shell/OutputCommands.h"
 #include "shell/PrintListModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "shell/SongbookRecovery.h"
 #include "ui/CX02Ids.h"
@@ -125,6 +128,8 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
                         [this] { OnScanFinished(); },
                         [this](const std::vector<std::wstring>& skipped) { ShowSkippedFiles(skipped); }});
 
+    mOutput = new COutputCommands(*this);
+    mFullScreen = new CFullScreenCommands(*this);
     BuildControls();
     BuildMenu();
     BuildPopup();
@@ -163,11 +168,11 @@ CCX02Dlg::CCX02Dlg(TStartupOptions options, std::unique_ptr<TShellPrompts> promp
     if (bus.isConnected())
         bus.connect(QString(), QString(), QStringLiteral("org.quillfen.Cantabrix"),
                     QStringLiteral("CX02_Rescan"), this, SLOT(OnRescanMessage()));
-    StartLibraryWatch(*this);
+    WatchSongsFolder();
 
     QTimer::singleShot(0, this, [this] {
         OnRescanMessage();
-        StartUpdateCheck(*this);
+        StartUpdateCheck();
     });
 }
 
@@ -249,11 +254,10 @@ void CCX02Dlg::BuildControls()
     WatchColumns(mSongColumns);
     WatchColumns(mPrintColumns);
 
-    mPreview = CreateMiniPreview(*this, central);
-    if (mPreview && mPreview->objectName().isEmpty())
+    mPreview = new CCX02MiniPreview(central);
+    if (mPreview->objectName().isEmpty())
         mPreview->setObjectName(ControlObjectName(CxCtl::kMiniPreview));
-    if (mPreview)
-        mPreview->installEventFilter(this);
+    mPreview->installEventFilter(this);
 
     mAddButton = MakeButton(central, CxCtl::kAdd, tr("&Add >"));
     auto* addAll = MakeButton(central, CxCtl::kAddAll, tr("Add A&ll >>"));
@@ -270,8 +274,8 @@ void CCX02Dlg::BuildControls()
     connect(mRemoveAllButton, &QPushButton::clicked, this, [this] { RemoveAll(); });
     connect(mMoveUpButton, &QPushButton::clicked, this, [this] { MoveSelected(true); });
     connect(mMoveDownButton, &QPushButton::clicked, this, [this] { MoveSelected(false); });
-    connect(mFullScreenButton, &QPushButton::clicked, this, [this] { OnCommand(CxCmd::kFullScreen); });
-    connect(mPrintButton, &QPushButton::clicked, this, [this] { OnCommand(CxCmd::kPrint); });
+    connect(mFullScreenButton, &QPushButton::clicked, mFullScreen, &CFullScreenCommands::ShowSongbook);
+    connect(mPrintButton, &QPushButton::clicked, mOutput, &COutputCommands::Print);
 
     auto* outputLabel = new QLabel(tr("Output &to:"), central);
     outputLabel->setObjectName(ControlObjectName(CxCtl::kOutputLabel));
@@ -525,7 +529,7 @@ void CCX02Dlg::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!CloseSongEditorWindows(*this)) {
+    if (!CloseAllSongEditors()) {
         event->ignore();
         return;
     }
@@ -543,7 +547,7 @@ void CCX02Dlg::closeEvent(QCloseEvent* event)
     while (BackgroundJobCount().load() > 0) {
         if (!silent && mPrompts->Ask(CxString(CxStr::kStillPrinting), TPromptButtons::OkCancel,
                                      TPromptIcon::Question) == TPromptAnswer::Cancel) {
-            CancelOutputJobs(*this);
+            mOutput->CancelJobs();
             BackgroundJobCount().store(0);
             break;
         }
@@ -581,8 +585,10 @@ void CCX02Dlg::keyPressEvent(QKeyEvent* event)
 
 void CCX02Dlg::wheelEvent(QWheelEvent* event)
 {
+    // Over the window (not over a list): one line up for a positive delta,
+    // down for a negative one.
     if (mPreview && mPreview->isVisible() && event->angleDelta().y() != 0) {
-        ScrollMiniPreview(mPreview, event->angleDelta().y());
+        mPreview->ScrollLines(event->angleDelta().y() > 0 ? 1 : -1);
         event->accept();
         return;
     }

@@ -2,8 +2,10 @@
 
 // The main window of CX02: the song list on the left, the songbook on the
 // right with the mini preview below it, the output controls at the bottom,
-// menu 134 and a status bar. It routes every command; the logic lives in the
-// models, the scan controller and the songbook state it holds.
+// menu 134 and a status bar. Each command's action is connected to the object
+// that carries it out: the window itself for songs, songbook and settings,
+// COutputCommands for output, CFullScreenCommands for full screen; the
+// models, the scan controller and the songbook state hold the logic.
 
 #include "platform/WinTypes.h"
 #include "settings/StartupOptions.h"
@@ -12,19 +14,25 @@
 #include "song/SongFile.h"
 #include "song/Songbook.h"
 #include "song/Transpose.h"
+#include "ui/CommandActions.h"
 #include "ui/ShellDesktop.h"
 #include "ui/ShellPrompts.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+class CCX02MiniPreview;
+class CFullScreenCommands;
 class CLibraryScan;
+class COutputCommands;
+class TCXPrefs;
 class TSongbookRecovery;
 class CPrintListModel;
 class CSongFilterModel;
@@ -50,7 +58,10 @@ public:
                       std::unique_ptr<TShellDesktop> desktop = nullptr, QWidget* parent = nullptr);
     ~CCX02Dlg() override;
 
-    // ---- For the features that plug in (see ShellHooks.h) ----
+    // ---- For the objects that carry out the window's commands ----
+    // All on the user-interface thread. Worker threads never call the
+    // window: they post to it with QMetaObject::invokeMethod(&dlg, ...,
+    // Qt::QueuedConnection).
     TShellPrompts& Prompts() { return *mPrompts; }
     TShellDesktop& Desktop() { return *mDesktop; }
     const TStartupOptions& StartupOptions() const { return mOptions; }
@@ -78,7 +89,12 @@ public:
     // Transpose", after either may have changed; the old keys (and any
     // definitions the custom chords editor replaced meanwhile) are let go.
     void ReloadKeySets();
-    QWidget* MiniPreview() const { return mPreview; }
+    CCX02MiniPreview* MiniPreview() const { return mPreview; }
+    COutputCommands& Output() const { return *mOutput; }
+    // The update check, once the first scan was posted (again for tests):
+    // asks through the window's prompts, opens the download page with its
+    // desktop.
+    void StartUpdateCheck();
 
     // ---- The window's parts, for tests and screenshots ----
     QAction* Action(int command) const;
@@ -159,7 +175,6 @@ private:
     void BuildControls();
     void BuildMenu();
     void BuildPopup();
-    QAction* MakeAction(int command, const QString& text, bool checkable = false);
     void UpdateMainMenuChecks();
     void UpdatePopupChecks();
     void FillKeyMenu(QMenu* menu, const TSongFile* song, bool perSong);
@@ -187,9 +202,33 @@ private:
     void SaveColumnWidths();
 
     // Commands (CX02DlgCommands.cpp).
-    void OnCommand(int command);
-    void OnSettingsCommand(int command);
-    void OnPopupCommand(int command);
+    // A command of the Options menu: the change is made, the settings are
+    // saved, the print button and the preview follow (a songs folder that
+    // moved is scanned when rescanMovedFolder).
+    void ChangeSettings(const std::function<void(TCXPrefs&)>& change, bool rescanMovedFolder = true);
+    void SetSongsPerPage(int songsPerPage);
+    void SetOutput(int output);
+    void SetPrintChordsForAll(bool printChords);
+    void TransposeAllBy(int halfSteps);
+    void TransposeAllOther();
+    void ChooseSongsPath();
+    // A command of the songbook's popup on the selected entry: nothing
+    // without one, or when change says false; else the entry's key, the
+    // songbook's state and the preview follow.
+    void ChangeSelectedEntry(const std::function<bool(TSongFile&)>& change);
+    void TransposeSelectedEntryOther();
+    void TransposeSelectedEntryToKey(std::size_t index);
+    void SaveSongbookAsWithEntries();
+    void SelectAllSongs();
+    void OpenAddress(const char* address);
+    void ShowCustomChords();
+    // The song editor window (CX02DlgEditor.cpp): Edit Song and New Song
+    // File open it when "Song Editor" names no program.
+    void OpenSongEditorWindow(const std::wstring& songPath);
+    // The song list follows the disk (CX02DlgLibrary.cpp): after every scan
+    // the songs folder is watched, and each song file added, changed,
+    // renamed or removed takes its row of the song list again.
+    void WatchSongsFolder();
     void NewSongFromTemplate();
     void OpenWithSongEditor(const std::wstring& songPath);
     void EditSongs();
@@ -260,7 +299,7 @@ private:
     QLineEdit* mFilterBox = nullptr;
     QTreeView* mSongView = nullptr;
     QTreeView* mPrintView = nullptr;
-    QWidget* mPreview = nullptr;
+    CCX02MiniPreview* mPreview = nullptr;
     QPushButton* mAddButton = nullptr;
     QPushButton* mExamplesButton = nullptr;
     QPushButton* mRemoveButton = nullptr;
@@ -272,7 +311,9 @@ private:
     QComboBox* mOutputCombo = nullptr;
     QGridLayout* mGrid = nullptr;
 
-    std::map<int, QAction*> mActions;
+    TCommandActions mCommands{this};
+    COutputCommands* mOutput = nullptr;
+    CFullScreenCommands* mFullScreen = nullptr;
     QMenu* mTransposeMenu = nullptr; // Options, All Songs, Transpose
     QMenu* mMainKeyMenu = nullptr;
     QMenu* mPopup = nullptr;

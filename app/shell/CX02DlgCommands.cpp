@@ -1,8 +1,12 @@
-// The commands of menu 134 that the main window carries out itself, and the
-// routing of the others to the features that plug in.
+// The commands of menu 134 that the main window carries out itself: songs,
+// songbook and settings.
 #include "shell/CX02Dlg.h"
 
+#include "chordeditor/ChordrcEditor.h"
+#include "help/UpdateCheck.h"
 #include "import/SongImporter.h"
+#include "options/OptionsGeneralPage.h"
+#include "options/OptionsSheet.h"
 #include "platform/Files.h"
 #include "platform/Version.h"
 #include "prefs/CXPrefs.h"
@@ -11,7 +15,6 @@
 #include "settings/core/SettingsScript.h"
 #include "shell/LibraryScan.h"
 #include "shell/PrintListModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "ui/CX02Ids.h"
 
@@ -27,13 +30,6 @@
 #include <QTreeView>
 
 #include <unistd.h>
-
-#ifndef CX_HELP_PAGE_URL
-#define CX_HELP_PAGE_URL ""
-#endif
-#ifndef CX_HOME_PAGE_URL
-#define CX_HOME_PAGE_URL ""
-#endif
 
 namespace {
 
@@ -78,224 +74,64 @@ QString SettingsScriptFilter()
 
 } // namespace
 
-void CCX02Dlg::OnCommand(int command)
-{
-    if (command >= CxCmd::kSettingsRangeFirst && command <= CxCmd::kSettingsRangeLast) {
-        OnSettingsCommand(command);
-        return;
-    }
-    switch (command) {
-    case CxCmd::kNewSongFile:
-        NewSongFromTemplate();
-        break;
-    case CxCmd::kEditSong:
-        EditSongs();
-        break;
-    case CxCmd::kDeleteSong:
-        DeleteSongs();
-        break;
-    case CxCmd::kImportSong:
-        ImportSongs();
-        break;
-    case CxCmd::kRevealSongs:
-        RevealSongs();
-        break;
-    case CxCmd::kRescanSongs:
-        Rescan();
-        break;
-    case CxCmd::kNewSongbook:
-        NewSongbook();
-        break;
-    case CxCmd::kOpenSongbook:
-        OpenSongbook();
-        break;
-    case CxCmd::kSaveSongbook:
-        SaveSongbook();
-        break;
-    case CxCmd::kSaveSongbookAs:
-        if (!mPrintModel->Empty())
-            SaveSongbookAs();
-        break;
-    case CxCmd::kPageSetup:
-        ShowPageSetup(*this);
-        break;
-    case CxCmd::kPrintPreview:
-        if (!mPrintModel->Empty() && Prefs().output == kOutputPrinter)
-            ShowPrintPreview(*this);
-        break;
-    case CxCmd::kPrint:
-        OutputSongbook(*this, false);
-        break;
-    case CxCmd::kPrintContentsOnly:
-        if (Prefs().output != kOutputText)
-            OutputSongbook(*this, true);
-        break;
-    case CxCmd::kExit:
-        close();
-        break;
-    case CxCmd::kHelpPageLayout:
-        ShowHelpTopic(*this, THelpTopic::PageLayout);
-        break;
-    case CxCmd::kFontsBigger:
-        ChangeFontSizes(10);
-        break;
-    case CxCmd::kFontsSmaller:
-        ChangeFontSizes(-10);
-        break;
-    case CxCmd::kFontsPrinter:
-    case CxCmd::kFontsFullScreen:
-        if (ShowFontsDialog(*this, command == CxCmd::kFontsFullScreen))
-            RefreshMiniPreview();
-        break;
-    case CxCmd::kSaveOptionsSettings:
-        SaveOptionsSettings();
-        break;
-    case CxCmd::kLoadOptionsSettings:
-        LoadOptionsSettings();
-        break;
-    case CxCmd::kOptionsGeneral:
-    case CxCmd::kOptionsChordsGrids:
-    case CxCmd::kOptionsPrinter:
-    case CxCmd::kOptionsHtml:
-    case CxCmd::kOptionsFullScreen:
-    case CxCmd::kOptionsDataValues:
-        ShowOptions(command - CxCmd::kOptionsGeneral);
-        break;
-    case CxCmd::kCustomChords:
-        ShowCustomChords(*this);
-        break;
-    case CxCmd::kFullScreen:
-        if (mPrintModel->Empty())
-            mPrompts->Message(tr("The songbook is empty, so there is nothing to show full screen.\n"
-                                 "Add songs to the songbook first, or select songs in the song list "
-                                 "and choose Instant Full Screen."),
-                              TPromptIcon::Information);
-        else
-            ShowFullScreen(*this);
-        break;
-    case CxCmd::kInstantFullScreen:
-        if (!SelectedSongRows().empty())
-            ShowInstantFullScreen(*this);
-        break;
-    case CxCmd::kPerformanceView:
-        ShowPerformanceView(*this);
-        break;
-    case CxCmd::kHelpContents:
-        ShowHelpTopic(*this, THelpTopic::Contents);
-        break;
-    case CxCmd::kHelpSearch:
-        ShowHelpTopic(*this, THelpTopic::Search);
-        break;
-    case CxCmd::kHelpIndex:
-        ShowHelpTopic(*this, THelpTopic::Index);
-        break;
-    case CxCmd::kFormattingCodesHelp:
-        ShowFormattingCodesHelp(*this);
-        break;
-    case CxCmd::kReleaseNotes:
-        ShowReleaseNotes(*this);
-        break;
-    case CxCmd::kHelpPage:
-        if (const QString address = QString::fromUtf8(CX_HELP_PAGE_URL); !address.isEmpty())
-            mDesktop->OpenUrl(address);
-        break;
-    case CxCmd::kHomePage:
-        if (const QString address = QString::fromUtf8(CX_HOME_PAGE_URL); !address.isEmpty())
-            mDesktop->OpenUrl(address);
-        break;
-    case CxCmd::kAbout:
-        ShowAbout();
-        break;
-    case CxCmd::kSelectAll:
-        // The filter box keeps Ctrl+A for its own text.
-        if (mFilterBox->hasFocus()) {
-            mFilterBox->selectAll();
-        } else {
-            mSongView->setFocus();
-            mSongView->selectAll();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CCX02Dlg::OnSettingsCommand(int command)
+void CCX02Dlg::ChangeSettings(const std::function<void(TCXPrefs&)>& change, bool rescanMovedFolder)
 {
     TCXPrefs& prefs = Prefs();
     const TPath oldSongsPath = prefs.songsPath;
-    {
-        auto lock = prefs.Lock();
-        switch (command) {
-        case CxCmd::kLayout1Cell:
-            prefs.songsPerPage = 1;
-            break;
-        case CxCmd::kLayout2Cells:
-            prefs.songsPerPage = 2;
-            break;
-        case CxCmd::kLayout4Cells:
-            prefs.songsPerPage = 4;
-            break;
-        case CxCmd::kLayout1Column:
-            prefs.songsPerPage = 10;
-            break;
-        case CxCmd::kLayout2Columns:
-            prefs.songsPerPage = 20;
-            break;
-        case CxCmd::kPrintChords:
-        case CxCmd::kNoPrintChords:
-            prefs.printChords = command == CxCmd::kPrintChords;
-            break;
-        case CxCmd::kOutputPrinter:
-            prefs.output = kOutputPrinter;
-            break;
-        case CxCmd::kOutputText:
-            prefs.output = kOutputText;
-            break;
-        case CxCmd::kOutputHtml:
-            prefs.output = kOutputHtml;
-            break;
-        case CxCmd::kOutputChordPro:
-            prefs.output = kOutputChordPro;
-            break;
-        case CxCmd::kOutputRtf:
-            prefs.output = kOutputRtf;
-            break;
-        default:
-            break;
-        }
-    }
-    switch (command) {
-    case CxCmd::kPrintChords:
-    case CxCmd::kNoPrintChords:
-        for (int row = 0; row < mPrintModel->Count(); ++row)
-            mPrintModel->Song(row).SetPrintChords(prefs.printChords);
-        MarkChanged();
-        break;
-    case CxCmd::kTransposeMinus3:
-    case CxCmd::kTransposeMinus2:
-    case CxCmd::kTransposeMinus1:
-    case CxCmd::kTransposeNone:
-    case CxCmd::kTransposePlus1:
-    case CxCmd::kTransposePlus2:
-    case CxCmd::kTransposePlus3:
-        TransposeAll(CxCmd::TransposeAmount(command));
-        break;
-    case CxCmd::kTransposeOther:
-        if (const std::optional<int> amount = mPrompts->TransposeSong(prefs.transpose))
-            TransposeAll(int8_t(uint8_t(*amount & 0xFF)));
-        break;
-    case CxCmd::kSetSongsPath:
-        SetSongsPath();
-        break;
-    default:
-        break;
-    }
+    change(prefs);
     prefs.Save();
     UpdatePrintButton();
-    if (!(prefs.songsPath == oldSongsPath) && command != CxCmd::kSetSongsPath)
+    if (rescanMovedFolder && !(prefs.songsPath == oldSongsPath))
         Rescan();
     RefreshMiniPreview();
+}
+
+void CCX02Dlg::SetSongsPerPage(int songsPerPage)
+{
+    ChangeSettings([songsPerPage](TCXPrefs& prefs) {
+        auto lock = prefs.Lock();
+        prefs.songsPerPage = songsPerPage;
+    });
+}
+
+void CCX02Dlg::SetOutput(int output)
+{
+    ChangeSettings([output](TCXPrefs& prefs) {
+        auto lock = prefs.Lock();
+        prefs.output = output;
+    });
+}
+
+void CCX02Dlg::SetPrintChordsForAll(bool printChords)
+{
+    ChangeSettings([this, printChords](TCXPrefs& prefs) {
+        {
+            auto lock = prefs.Lock();
+            prefs.printChords = printChords;
+        }
+        for (int row = 0; row < mPrintModel->Count(); ++row)
+            mPrintModel->Song(row).SetPrintChords(printChords);
+        MarkChanged();
+    });
+}
+
+void CCX02Dlg::TransposeAllBy(int halfSteps)
+{
+    ChangeSettings([this, halfSteps](TCXPrefs&) { TransposeAll(halfSteps); });
+}
+
+void CCX02Dlg::TransposeAllOther()
+{
+    ChangeSettings([this](TCXPrefs& prefs) {
+        if (const std::optional<int> amount = mPrompts->TransposeSong(prefs.transpose))
+            TransposeAll(int8_t(uint8_t(*amount & 0xFF)));
+    });
+}
+
+void CCX02Dlg::ChooseSongsPath()
+{
+    // SetSongsPath scans a new folder itself.
+    ChangeSettings([this](TCXPrefs&) { SetSongsPath(); }, false);
 }
 
 void CCX02Dlg::TransposeAll(int halfSteps)
@@ -311,34 +147,73 @@ void CCX02Dlg::TransposeAll(int halfSteps)
     MarkChanged();
 }
 
-void CCX02Dlg::OnPopupCommand(int command)
+void CCX02Dlg::ChangeSelectedEntry(const std::function<bool(TSongFile&)>& change)
 {
     const int row = SelectedPrintListIndex();
     if (row < 0)
         return;
     TSongFile& song = mPrintModel->Song(row);
-    if (command == CxCmd::kPrintChords) {
-        song.SetPrintChords(!song.PrintChords());
-    } else if (command >= CxCmd::kTransposeMinus3 && command <= CxCmd::kTransposePlus3) {
-        song.SetTransposition(int8_t(CxCmd::TransposeAmount(command)));
-    } else if (command == CxCmd::kTransposeOther) {
-        // Starts at the entry's own transposition, the number to change.
-        const std::optional<int> amount = mPrompts->TransposeSong(song.Transposition());
-        if (!amount)
-            return;
-        song.SetTransposition(int8_t(uint8_t(*amount & 0xFF)));
-    } else if (command >= kKeyMenuFirstCommand && command <= CxCmd::kToKeyLast) {
-        const std::size_t index = std::size_t(command - kKeyMenuFirstCommand);
-        if (index >= mPopupKeyItems.keys.size() || !mPopupKeyItems.keys[index])
-            return;
-        TransposeToKey(song, *mPopupKeyItems.keys[index]);
-    } else {
+    if (!change(song))
         return;
-    }
     mPrintModel->RefreshKey(row);
     MarkChanged();
     if (mPreviewFromPrintList && mPreviewRow == row)
         ShowPreviewSong(&song);
+}
+
+void CCX02Dlg::TransposeSelectedEntryOther()
+{
+    ChangeSelectedEntry([this](TSongFile& song) {
+        // Starts at the entry's own transposition, the number to change.
+        const std::optional<int> amount = mPrompts->TransposeSong(song.Transposition());
+        if (!amount)
+            return false;
+        song.SetTransposition(int8_t(uint8_t(*amount & 0xFF)));
+        return true;
+    });
+}
+
+void CCX02Dlg::TransposeSelectedEntryToKey(std::size_t index)
+{
+    ChangeSelectedEntry([this, index](TSongFile& song) {
+        if (index >= mPopupKeyItems.keys.size() || !mPopupKeyItems.keys[index])
+            return false;
+        TransposeToKey(song, *mPopupKeyItems.keys[index]);
+        return true;
+    });
+}
+
+void CCX02Dlg::SaveSongbookAsWithEntries()
+{
+    if (!mPrintModel->Empty())
+        SaveSongbookAs();
+}
+
+void CCX02Dlg::SelectAllSongs()
+{
+    // The filter box keeps Ctrl+A for its own text.
+    if (mFilterBox->hasFocus()) {
+        mFilterBox->selectAll();
+    } else {
+        mSongView->setFocus();
+        mSongView->selectAll();
+    }
+}
+
+void CCX02Dlg::OpenAddress(const char* address)
+{
+    if (const QString text = QString::fromUtf8(address); !text.isEmpty())
+        mDesktop->OpenUrl(text);
+}
+
+void CCX02Dlg::ShowCustomChords()
+{
+    // Grids in the preview and the key menu's keys may change with the
+    // user's chords.
+    if (RunChordrcEditor(Prefs().ukuleleMode, this)) {
+        ReloadKeySets();
+        RefreshMiniPreview();
+    }
 }
 
 void CCX02Dlg::OutputChosen(int index)
@@ -395,13 +270,16 @@ void CCX02Dlg::ShowOptions(int page)
     TCXPrefs& prefs = Prefs();
     const bool useCapo = prefs.useCapo;
     const bool miniPreview = prefs.miniPreview;
-    const TOptionsSheetResult result = ShowOptionsSheet(*this, page);
+    TQtOptionsPrompts prompts;
+    CCX02OptionsSheet sheet(prefs, prompts, page, this);
+    sheet.GeneralPage()->SetUpdateCheckAvailable(UpdateCheckAvailable());
+    const bool accepted = sheet.exec() == QDialog::Accepted;
     // The sheet's custom chords editor replaces the user's chords at its own
     // OK, even when the sheet is then cancelled.
     ReloadKeySets();
-    if (!result.accepted)
+    if (!accepted)
         return;
-    if (result.rescanRequested || prefs.useCapo != useCapo)
+    if (sheet.RescanChecked() || prefs.useCapo != useCapo)
         Rescan();
     else
         ApplyPrintFlagsToAll();
@@ -498,7 +376,7 @@ void CCX02Dlg::OpenWithSongEditor(const std::wstring& songPath)
     const QString editor = FromWide(Prefs().songEditor);
     const QString song = FromWide(songPath);
     if (editor.isEmpty()) {
-        OpenSongEditorWindow(*this, songPath);
+        OpenSongEditorWindow(songPath);
         return;
     }
     // A named editor is started with the song as its argument, never through

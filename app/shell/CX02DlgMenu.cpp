@@ -2,8 +2,11 @@
 #include "shell/CX02Dlg.h"
 
 #include "chords/CXChords.h"
+#include "help/HelpWindow.h"
 #include "prefs/CXPrefs.h"
 #include "settings/StringTable.h"
+#include "shell/FullScreenCommands.h"
+#include "shell/OutputCommands.h"
 #include "shell/PrintListModel.h"
 #include "ui/CX02Ids.h"
 
@@ -15,6 +18,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <tuple>
 
 #ifndef CX_HELP_PAGE_URL
 #define CX_HELP_PAGE_URL ""
@@ -41,84 +45,97 @@ constexpr TTransposeItem kHalfSteps[] = {{CxCmd::kTransposeMinus3, "-3"}, {CxCmd
 
 } // namespace
 
-QAction* CCX02Dlg::MakeAction(int command, const QString& text, bool checkable)
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(CommandObjectName(command));
-    action->setData(command);
-    action->setCheckable(checkable);
-    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
-    mActions[command] = action;
-    return action;
-}
-
 QAction* CCX02Dlg::Action(int command) const
 {
-    const auto found = mActions.find(command);
-    return found == mActions.end() ? nullptr : found->second;
+    return mCommands.Action(command);
 }
 
 void CCX02Dlg::BuildMenu()
 {
+    TCommandActions& c = mCommands;
+    using Keys = QList<QKeySequence>;
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(tr("&File"));
-    file->addAction(MakeAction(CxCmd::kNewSongFile, tr("New Song &File\tCtrl+N")));
-    Action(CxCmd::kNewSongFile)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    file->addAction(MakeAction(CxCmd::kEditSong, tr("&Edit Song\tCtrl+E")));
-    Action(CxCmd::kEditSong)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    file->addAction(MakeAction(CxCmd::kDeleteSong, tr("&Delete Song")));
-    file->addAction(MakeAction(CxCmd::kImportSong, tr("&Import Song...")));
-    file->addAction(MakeAction(CxCmd::kRevealSongs, tr("Reveal Songs in File &Manager")));
-    file->addAction(MakeAction(CxCmd::kRescanSongs, tr("&Rescan Songs\tF5")));
-    Action(CxCmd::kRescanSongs)->setShortcut(QKeySequence(Qt::Key_F5));
+    file->addAction(c.Add(CxCmd::kNewSongFile, tr("New Song &File"), Keys{Qt::CTRL | Qt::Key_N}));
+    connect(c.Action(CxCmd::kNewSongFile), &QAction::triggered, this, &CCX02Dlg::NewSongFromTemplate);
+    file->addAction(c.Add(CxCmd::kEditSong, tr("&Edit Song"), Keys{Qt::CTRL | Qt::Key_E}));
+    connect(c.Action(CxCmd::kEditSong), &QAction::triggered, this, &CCX02Dlg::EditSongs);
+    file->addAction(c.Add(CxCmd::kDeleteSong, tr("&Delete Song")));
+    connect(c.Action(CxCmd::kDeleteSong), &QAction::triggered, this, &CCX02Dlg::DeleteSongs);
+    file->addAction(c.Add(CxCmd::kImportSong, tr("&Import Song...")));
+    connect(c.Action(CxCmd::kImportSong), &QAction::triggered, this, &CCX02Dlg::ImportSongs);
+    file->addAction(c.Add(CxCmd::kRevealSongs, tr("Reveal Songs in File &Manager")));
+    connect(c.Action(CxCmd::kRevealSongs), &QAction::triggered, this, &CCX02Dlg::RevealSongs);
+    file->addAction(c.Add(CxCmd::kRescanSongs, tr("&Rescan Songs"), Keys{Qt::Key_F5}));
+    connect(c.Action(CxCmd::kRescanSongs), &QAction::triggered, this, &CCX02Dlg::Rescan);
     // Ctrl+A works in the song list; the menu says so.
-    file->addAction(MakeAction(CxCmd::kSelectAll, tr("Se&lect All Songs\tCtrl+A")));
-    Action(CxCmd::kSelectAll)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    file->addAction(c.Add(CxCmd::kSelectAll, tr("Se&lect All Songs"), Keys{Qt::CTRL | Qt::Key_A}));
+    connect(c.Action(CxCmd::kSelectAll), &QAction::triggered, this, &CCX02Dlg::SelectAllSongs);
     file->addSeparator();
-    file->addAction(MakeAction(CxCmd::kNewSongbook, tr("&New Songbook\tCtrl+Shift+N")));
-    Action(CxCmd::kNewSongbook)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    file->addAction(MakeAction(CxCmd::kOpenSongbook, tr("&Open Songbook...\tCtrl+O")));
-    Action(CxCmd::kOpenSongbook)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    file->addAction(MakeAction(CxCmd::kSaveSongbook, tr("&Save Songbook\tCtrl+S")));
-    Action(CxCmd::kSaveSongbook)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    file->addAction(MakeAction(CxCmd::kSaveSongbookAs, tr("Save Songbook &As...")));
+    file->addAction(c.Add(CxCmd::kNewSongbook, tr("&New Songbook"), Keys{Qt::CTRL | Qt::SHIFT | Qt::Key_N}));
+    connect(c.Action(CxCmd::kNewSongbook), &QAction::triggered, this, &CCX02Dlg::NewSongbook);
+    file->addAction(c.Add(CxCmd::kOpenSongbook, tr("&Open Songbook..."), Keys{Qt::CTRL | Qt::Key_O}));
+    connect(c.Action(CxCmd::kOpenSongbook), &QAction::triggered, this, &CCX02Dlg::OpenSongbook);
+    file->addAction(c.Add(CxCmd::kSaveSongbook, tr("&Save Songbook"), Keys{Qt::CTRL | Qt::Key_S}));
+    connect(c.Action(CxCmd::kSaveSongbook), &QAction::triggered, this, &CCX02Dlg::SaveSongbook);
+    file->addAction(c.Add(CxCmd::kSaveSongbookAs, tr("Save Songbook &As...")));
+    connect(c.Action(CxCmd::kSaveSongbookAs), &QAction::triggered, this,
+            &CCX02Dlg::SaveSongbookAsWithEntries);
     mRecentMenu = file->addMenu(tr("Re&cent Songbooks"));
     mRecentMenu->setObjectName(QStringLiteral("recentSongbooks"));
     connect(mRecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     FillRecentMenu();
     file->addSeparator();
-    file->addAction(MakeAction(CxCmd::kPageSetup, tr("Page Set&up...")));
-    file->addAction(MakeAction(CxCmd::kPrintPreview, tr("Print Pre&view...")));
-    file->addAction(MakeAction(CxCmd::kPrint, tr("&Print...\tCtrl+P")));
-    Action(CxCmd::kPrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    file->addAction(MakeAction(CxCmd::kPrintContentsOnly, tr("Print &Table of Contents Only...")));
+    file->addAction(c.Add(CxCmd::kPageSetup, tr("Page Set&up...")));
+    connect(c.Action(CxCmd::kPageSetup), &QAction::triggered, mOutput, &COutputCommands::ShowPageSetup);
+    file->addAction(c.Add(CxCmd::kPrintPreview, tr("Print Pre&view...")));
+    connect(c.Action(CxCmd::kPrintPreview), &QAction::triggered, mOutput, &COutputCommands::ShowPrintPreview);
+    file->addAction(c.Add(CxCmd::kPrint, tr("&Print..."), Keys{Qt::CTRL | Qt::Key_P}));
+    connect(c.Action(CxCmd::kPrint), &QAction::triggered, mOutput, &COutputCommands::Print);
+    file->addAction(c.Add(CxCmd::kPrintContentsOnly, tr("Print &Table of Contents Only...")));
+    connect(c.Action(CxCmd::kPrintContentsOnly), &QAction::triggered, mOutput,
+            &COutputCommands::PrintContentsOnly);
     file->addSeparator();
-    file->addAction(MakeAction(CxCmd::kExit, tr("E&xit")));
+    file->addAction(c.Add(CxCmd::kExit, tr("E&xit")));
+    connect(c.Action(CxCmd::kExit), &QAction::triggered, this, &QWidget::close);
     connect(file, &QMenu::aboutToShow, this, [this] { UpdateMainMenuChecks(); });
 
     QMenu* options = bar->addMenu(tr("&Options"));
-    options->addAction(MakeAction(CxCmd::kSetSongsPath, tr("S&et Path to Songs...")));
+    options->addAction(c.Add(CxCmd::kSetSongsPath, tr("S&et Path to Songs...")));
+    connect(c.Action(CxCmd::kSetSongsPath), &QAction::triggered, this, &CCX02Dlg::ChooseSongsPath);
     QMenu* layout = options->addMenu(tr("Page &Layout"));
     auto* layoutGroup = new QActionGroup(this);
-    for (auto [command, text] : {std::pair{CxCmd::kLayout1Cell, tr("&1 Discrete Cell per Page")},
-                                 std::pair{CxCmd::kLayout2Cells, tr("&2 Discrete Cells per Page")},
-                                 std::pair{CxCmd::kLayout4Cells, tr("&4 Discrete Cells per Page")},
-                                 std::pair{CxCmd::kLayout1Column, tr("1 &Flowing Column per Page")},
-                                 std::pair{CxCmd::kLayout2Columns, tr("2 Flo&wing Columns per Page")}})
-        layout->addAction(layoutGroup->addAction(MakeAction(command, text, true)));
+    for (auto [command, text, perPage] :
+         {std::tuple{CxCmd::kLayout1Cell, tr("&1 Discrete Cell per Page"), 1},
+          std::tuple{CxCmd::kLayout2Cells, tr("&2 Discrete Cells per Page"), 2},
+          std::tuple{CxCmd::kLayout4Cells, tr("&4 Discrete Cells per Page"), 4},
+          std::tuple{CxCmd::kLayout1Column, tr("1 &Flowing Column per Page"), 10},
+          std::tuple{CxCmd::kLayout2Columns, tr("2 Flo&wing Columns per Page"), 20}}) {
+        layout->addAction(layoutGroup->addAction(c.Add(command, text, true)));
+        connect(c.Action(command), &QAction::triggered, this, [this, perPage] { SetSongsPerPage(perPage); });
+    }
     layout->addSeparator();
-    layout->addAction(MakeAction(CxCmd::kHelpPageLayout, tr("&Help with Page Layout...")));
+    layout->addAction(c.Add(CxCmd::kHelpPageLayout, tr("&Help with Page Layout...")));
+    connect(c.Action(CxCmd::kHelpPageLayout), &QAction::triggered, this,
+            [this] { OpenHelpTopic(QStringLiteral("output_printer_layout.htm"), this); });
 
     QMenu* allSongs = options->addMenu(tr("&All Songs"));
-    allSongs->addAction(MakeAction(CxCmd::kPrintChords, tr("Print &Chords"), true));
-    allSongs->addAction(MakeAction(CxCmd::kNoPrintChords, tr("&Do Not Print Chords"), true));
+    allSongs->addAction(c.Add(CxCmd::kPrintChords, tr("Print &Chords"), true));
+    connect(c.Action(CxCmd::kPrintChords), &QAction::triggered, this, [this] { SetPrintChordsForAll(true); });
+    allSongs->addAction(c.Add(CxCmd::kNoPrintChords, tr("&Do Not Print Chords"), true));
+    connect(c.Action(CxCmd::kNoPrintChords), &QAction::triggered, this,
+            [this] { SetPrintChordsForAll(false); });
     mTransposeMenu = allSongs->addMenu(tr("&Transpose"));
-    mTransposeMenu->addAction(MakeAction(CxCmd::kTransposeNone, tr("&None"), true));
+    mTransposeMenu->addAction(c.Add(CxCmd::kTransposeNone, tr("&None"), true));
     QMenu* halfStep = mTransposeMenu->addMenu(tr("By &Half-step"));
     for (const TTransposeItem& item : kHalfSteps)
-        halfStep->addAction(MakeAction(item.command, QString::fromLatin1(item.text), true));
-    halfStep->addAction(MakeAction(CxCmd::kTransposeOther, tr("&Other...")));
+        halfStep->addAction(c.Add(item.command, QString::fromLatin1(item.text), true));
+    for (int command = CxCmd::kTransposeMinus3; command <= CxCmd::kTransposePlus3; ++command)
+        connect(c.Action(command), &QAction::triggered, this,
+                [this, halfSteps = CxCmd::TransposeAmount(command)] { TransposeAllBy(halfSteps); });
+    halfStep->addAction(c.Add(CxCmd::kTransposeOther, tr("&Other...")));
+    connect(c.Action(CxCmd::kTransposeOther), &QAction::triggered, this, &CCX02Dlg::TransposeAllOther);
     mMainKeyMenu = mTransposeMenu->addMenu(CxString(CxStr::kToKeyMenu));
     mMainKeyMenu->setObjectName(QStringLiteral("mainKeyMenu"));
     ReloadKeySets();
@@ -126,73 +143,101 @@ void CCX02Dlg::BuildMenu()
 
     QMenu* output = options->addMenu(tr("&Output To"));
     auto* outputGroup = new QActionGroup(this);
-    for (auto [command, text] :
-         {std::pair{CxCmd::kOutputPrinter, tr("&Printer")}, std::pair{CxCmd::kOutputText, tr("Plain &Text")},
-          std::pair{CxCmd::kOutputHtml, tr("&HTML")}, std::pair{CxCmd::kOutputChordPro, tr("&ChordPro")},
-          std::pair{CxCmd::kOutputRtf, tr("&Rich Text (RTF)")}})
-        output->addAction(outputGroup->addAction(MakeAction(command, text, true)));
+    for (auto [command, text, destination] :
+         {std::tuple{CxCmd::kOutputPrinter, tr("&Printer"), kOutputPrinter},
+          std::tuple{CxCmd::kOutputText, tr("Plain &Text"), kOutputText},
+          std::tuple{CxCmd::kOutputHtml, tr("&HTML"), kOutputHtml},
+          std::tuple{CxCmd::kOutputChordPro, tr("&ChordPro"), kOutputChordPro},
+          std::tuple{CxCmd::kOutputRtf, tr("&Rich Text (RTF)"), kOutputRtf}}) {
+        output->addAction(outputGroup->addAction(c.Add(command, text, true)));
+        connect(c.Action(command), &QAction::triggered, this,
+                [this, destination] { SetOutput(destination); });
+    }
 
     QMenu* fonts = options->addMenu(tr("Fo&nts"));
-    fonts->addAction(MakeAction(CxCmd::kFontsBigger, tr("Make All Fonts &Bigger\tCtrl++")));
-    Action(CxCmd::kFontsBigger)
-        ->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-             QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))});
-    fonts->addAction(MakeAction(CxCmd::kFontsSmaller, tr("Make All Fonts S&maller\tCtrl+-")));
-    Action(CxCmd::kFontsSmaller)
-        ->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Minus),
-             QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))});
+    fonts->addAction(c.Add(CxCmd::kFontsBigger, tr("Make All Fonts &Bigger"),
+                           Keys{Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal,
+                                QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)}));
+    connect(c.Action(CxCmd::kFontsBigger), &QAction::triggered, this, [this] { ChangeFontSizes(10); });
+    fonts->addAction(c.Add(CxCmd::kFontsSmaller, tr("Make All Fonts S&maller"),
+                           Keys{Qt::CTRL | Qt::Key_Minus,
+                                QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)}));
+    connect(c.Action(CxCmd::kFontsSmaller), &QAction::triggered, this, [this] { ChangeFontSizes(-10); });
     fonts->addSeparator();
-    fonts->addAction(MakeAction(CxCmd::kFontsPrinter, tr("&Printer...")));
-    fonts->addAction(MakeAction(CxCmd::kFontsFullScreen, tr("&Full Screen...")));
+    fonts->addAction(c.Add(CxCmd::kFontsPrinter, tr("&Printer...")));
+    connect(c.Action(CxCmd::kFontsPrinter), &QAction::triggered, mOutput, &COutputCommands::ShowPrinterFonts);
+    fonts->addAction(c.Add(CxCmd::kFontsFullScreen, tr("&Full Screen...")));
+    connect(c.Action(CxCmd::kFontsFullScreen), &QAction::triggered, mOutput,
+            &COutputCommands::ShowFullScreenFonts);
 
     options->addSeparator();
-    options->addAction(MakeAction(CxCmd::kSaveOptionsSettings, tr("&Save Options Settings...")));
-    options->addAction(MakeAction(CxCmd::kLoadOptionsSettings, tr("Loa&d Options Settings...")));
+    options->addAction(c.Add(CxCmd::kSaveOptionsSettings, tr("&Save Options Settings...")));
+    connect(c.Action(CxCmd::kSaveOptionsSettings), &QAction::triggered, this, &CCX02Dlg::SaveOptionsSettings);
+    options->addAction(c.Add(CxCmd::kLoadOptionsSettings, tr("Loa&d Options Settings...")));
+    connect(c.Action(CxCmd::kLoadOptionsSettings), &QAction::triggered, this, &CCX02Dlg::LoadOptionsSettings);
     options->addSeparator();
-    options->addAction(MakeAction(CxCmd::kOptionsGeneral, tr("&General...")));
-    options->addAction(MakeAction(CxCmd::kOptionsChordsGrids, tr("&Chords / Grids...")));
-    options->addAction(MakeAction(CxCmd::kOptionsPrinter, tr("&Printer...")));
-    options->addAction(MakeAction(CxCmd::kOptionsHtml, tr("&HTML...")));
-    options->addAction(MakeAction(CxCmd::kOptionsFullScreen, tr("&Full Screen...")));
-    options->addAction(MakeAction(CxCmd::kOptionsDataValues, tr("Data &Values...")));
+    int page = 0;
+    for (auto [command, text] : {std::pair{CxCmd::kOptionsGeneral, tr("&General...")},
+                                 std::pair{CxCmd::kOptionsChordsGrids, tr("&Chords / Grids...")},
+                                 std::pair{CxCmd::kOptionsPrinter, tr("&Printer...")},
+                                 std::pair{CxCmd::kOptionsHtml, tr("&HTML...")},
+                                 std::pair{CxCmd::kOptionsFullScreen, tr("&Full Screen...")},
+                                 std::pair{CxCmd::kOptionsDataValues, tr("Data &Values...")}}) {
+        options->addAction(c.Add(command, text));
+        connect(c.Action(command), &QAction::triggered, this, [this, page] { ShowOptions(page); });
+        ++page;
+    }
     options->addSeparator();
-    options->addAction(MakeAction(CxCmd::kCustomChords, tr("C&ustom Chords...")));
+    options->addAction(c.Add(CxCmd::kCustomChords, tr("C&ustom Chords...")));
+    connect(c.Action(CxCmd::kCustomChords), &QAction::triggered, this, &CCX02Dlg::ShowCustomChords);
     for (QMenu* menu : {options, layout, allSongs, mTransposeMenu, halfStep, output})
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMainMenuChecks(); });
     connect(mMainKeyMenu, &QMenu::aboutToShow, this, [this] { FillKeyMenu(mMainKeyMenu, nullptr, false); });
 
     QMenu* view = bar->addMenu(tr("&View"));
-    view->addAction(MakeAction(CxCmd::kFullScreen, tr("Full S&creen")));
-    view->addAction(MakeAction(CxCmd::kInstantFullScreen, tr("&Instant Full Screen\tCtrl+Shift+F")));
-    Action(CxCmd::kInstantFullScreen)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    view->addAction(MakeAction(CxCmd::kPerformanceView, tr("&Performance View")));
+    view->addAction(c.Add(CxCmd::kFullScreen, tr("Full S&creen")));
+    connect(c.Action(CxCmd::kFullScreen), &QAction::triggered, mFullScreen,
+            &CFullScreenCommands::ShowSongbook);
+    view->addAction(
+        c.Add(CxCmd::kInstantFullScreen, tr("&Instant Full Screen"), Keys{Qt::CTRL | Qt::SHIFT | Qt::Key_F}));
+    connect(c.Action(CxCmd::kInstantFullScreen), &QAction::triggered, mFullScreen,
+            &CFullScreenCommands::ShowSelectedSongs);
+    view->addAction(c.Add(CxCmd::kPerformanceView, tr("&Performance View")));
+    connect(c.Action(CxCmd::kPerformanceView), &QAction::triggered, mFullScreen,
+            &CFullScreenCommands::ShowPerformanceView);
     connect(view, &QMenu::aboutToShow, this, [this] { UpdateMainMenuChecks(); });
 
     QMenu* help = bar->addMenu(tr("&Help"));
-    help->addAction(MakeAction(CxCmd::kHelpContents, tr("&Contents")));
-    help->addAction(MakeAction(CxCmd::kHelpSearch, tr("&Search")));
-    help->addAction(MakeAction(CxCmd::kHelpIndex, tr("&Index")));
+    help->addAction(c.Add(CxCmd::kHelpContents, tr("&Contents")));
+    connect(c.Action(CxCmd::kHelpContents), &QAction::triggered, this, [this] { OpenHelpContents(this); });
+    help->addAction(c.Add(CxCmd::kHelpSearch, tr("&Search")));
+    connect(c.Action(CxCmd::kHelpSearch), &QAction::triggered, this, [this] { OpenHelpSearch(this); });
+    help->addAction(c.Add(CxCmd::kHelpIndex, tr("&Index")));
+    connect(c.Action(CxCmd::kHelpIndex), &QAction::triggered, this, [this] { OpenHelpIndex(this); });
     help->addSeparator();
-    help->addAction(MakeAction(CxCmd::kFormattingCodesHelp, tr("&Formatting Codes Help")));
+    help->addAction(c.Add(CxCmd::kFormattingCodesHelp, tr("&Formatting Codes Help")));
+    connect(c.Action(CxCmd::kFormattingCodesHelp), &QAction::triggered, this,
+            [this] { OpenHelpDocument(kHelpFormattingCodes, this); });
     help->addSeparator();
-    help->addAction(MakeAction(CxCmd::kHelpPage, tr("&Help Page")));
-    help->addAction(MakeAction(CxCmd::kHomePage, tr("H&ome Page")));
+    help->addAction(c.Add(CxCmd::kHelpPage, tr("&Help Page")));
+    connect(c.Action(CxCmd::kHelpPage), &QAction::triggered, this, [this] { OpenAddress(CX_HELP_PAGE_URL); });
+    help->addAction(c.Add(CxCmd::kHomePage, tr("H&ome Page")));
+    connect(c.Action(CxCmd::kHomePage), &QAction::triggered, this, [this] { OpenAddress(CX_HOME_PAGE_URL); });
     // Without an address the items have nowhere to go.
-    Action(CxCmd::kHelpPage)->setVisible(!QString::fromUtf8(CX_HELP_PAGE_URL).isEmpty());
-    Action(CxCmd::kHomePage)->setVisible(!QString::fromUtf8(CX_HOME_PAGE_URL).isEmpty());
-    help->addAction(MakeAction(CxCmd::kReleaseNotes, tr("Show &Release Notes")));
+    c.Action(CxCmd::kHelpPage)->setVisible(!QString::fromUtf8(CX_HELP_PAGE_URL).isEmpty());
+    c.Action(CxCmd::kHomePage)->setVisible(!QString::fromUtf8(CX_HOME_PAGE_URL).isEmpty());
+    help->addAction(c.Add(CxCmd::kReleaseNotes, tr("Show &Release Notes")));
+    connect(c.Action(CxCmd::kReleaseNotes), &QAction::triggered, this,
+            [this] { OpenHelpDocument(kHelpReleaseNotes, this); });
     help->addSeparator();
-    help->addAction(MakeAction(CxCmd::kAbout, CxString(CxStr::kAboutMenu)));
-
-    for (const auto& [command, action] : mActions)
-        action->setShortcutContext(Qt::WindowShortcut);
+    help->addAction(c.Add(CxCmd::kAbout, CxString(CxStr::kAboutMenu)));
+    connect(c.Action(CxCmd::kAbout), &QAction::triggered, this, &CCX02Dlg::ShowAbout);
 }
 
 void CCX02Dlg::BuildPopup()
 {
-    // Menu 143, "&Options": what the songbook's right button shows.
+    // Menu 143, "&Options": what the songbook's right button shows. Its
+    // commands act on the selected entry alone.
     mPopup = new QMenu(tr("&Options"), this);
     mPopup->setObjectName(QStringLiteral("menu143"));
     auto make = [this](QMenu* menu, int command, const QString& text, bool checkable) {
@@ -200,16 +245,30 @@ void CCX02Dlg::BuildPopup()
         action->setParent(mPopup);
         action->setObjectName(CommandObjectName(command));
         action->setCheckable(checkable);
-        connect(action, &QAction::triggered, this, [this, command] { OnPopupCommand(command); });
         mPopupActions[command] = action;
+        return action;
     };
-    make(mPopup, CxCmd::kPrintChords, tr("Print &Chords"), true);
+    connect(make(mPopup, CxCmd::kPrintChords, tr("Print &Chords"), true), &QAction::triggered, this, [this] {
+        ChangeSelectedEntry([](TSongFile& song) {
+            song.SetPrintChords(!song.PrintChords());
+            return true;
+        });
+    });
     QMenu* transpose = mPopup->addMenu(tr("&Transpose"));
     make(transpose, CxCmd::kTransposeNone, tr("&None"), true);
     QMenu* halfStep = transpose->addMenu(tr("By &Half-step"));
     for (const TTransposeItem& item : kHalfSteps)
         make(halfStep, item.command, QString::fromLatin1(item.text), true);
-    make(halfStep, CxCmd::kTransposeOther, tr("&Other..."), false);
+    for (int command = CxCmd::kTransposeMinus3; command <= CxCmd::kTransposePlus3; ++command)
+        connect(mPopupActions[command], &QAction::triggered, this,
+                [this, halfSteps = CxCmd::TransposeAmount(command)] {
+                    ChangeSelectedEntry([halfSteps](TSongFile& song) {
+                        song.SetTransposition(int8_t(halfSteps));
+                        return true;
+                    });
+                });
+    connect(make(halfStep, CxCmd::kTransposeOther, tr("&Other..."), false), &QAction::triggered, this,
+            &CCX02Dlg::TransposeSelectedEntryOther);
     mPopupKeyMenu = transpose->addMenu(CxString(CxStr::kToKeyMenu));
     mPopupKeyMenu->setObjectName(QStringLiteral("popupKeyMenu"));
     connect(mPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupChecks(); });
@@ -283,7 +342,7 @@ void CCX02Dlg::FillKeyMenu(QMenu* menu, const TSongFile* song, bool perSong)
         action->setCheckable(true);
         action->setChecked(items.keys[i] && !current.empty() && items.keys[i]->Name() == current);
         if (perSong)
-            connect(action, &QAction::triggered, this, [this, command] { OnPopupCommand(command); });
+            connect(action, &QAction::triggered, this, [this, i] { TransposeSelectedEntryToKey(i); });
     }
     if (perSong)
         mPopupKeyItems = items;

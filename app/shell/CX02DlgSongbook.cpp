@@ -2,14 +2,17 @@
 // entries, the songbook file, the rescan that keeps the songbook.
 #include "shell/CX02Dlg.h"
 
+#include "editor/SongEditor.h"
+#include "output/MiniPreview.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "prefs/CXPrefs.h"
 #include "settings/LayoutProfile.h"
 #include "settings/StringTable.h"
+#include "shell/FullScreenCommands.h"
 #include "shell/LibraryScan.h"
+#include "shell/OutputCommands.h"
 #include "shell/PrintListModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "shell/SongbookRecovery.h"
 #include "song/SongTitles.h"
@@ -313,7 +316,7 @@ void CCX02Dlg::ApplyStartupOptions()
 {
     // The flags stay: they act again after every later scan.
     if (mOptions.flags & TStartupOptions::kFullScreen) {
-        QTimer::singleShot(0, this, [this] { OnCommand(CxCmd::kFullScreen); });
+        QTimer::singleShot(0, mFullScreen, &CFullScreenCommands::ShowSongbook);
     } else if (mOptions.flags & (TStartupOptions::kPrint | TStartupOptions::kHtml)) {
         TCXPrefs& prefs = Prefs();
         {
@@ -322,7 +325,7 @@ void CCX02Dlg::ApplyStartupOptions()
         }
         prefs.Save();
         UpdatePrintButton();
-        QTimer::singleShot(0, this, [this] { OnCommand(CxCmd::kPrint); });
+        QTimer::singleShot(0, mOutput, &COutputCommands::Print);
     }
 }
 
@@ -628,7 +631,7 @@ void CCX02Dlg::OnSongSelectionChanged()
     song.SetPrintGrids(Prefs().printGrids);
     mPreviewFromPrintList = false;
     mPreviewRow = row;
-    ShowSongInMiniPreview(mPreview, &song);
+    mPreview->Refresh(&song);
 }
 
 void CCX02Dlg::OnPrintSelectionChanged()
@@ -640,14 +643,14 @@ void CCX02Dlg::OnPrintSelectionChanged()
     }
     mPreviewFromPrintList = true;
     mPreviewRow = row;
-    ShowSongInMiniPreview(mPreview, &mPrintModel->Item(row).song);
+    mPreview->Refresh(&mPrintModel->Item(row).song);
 }
 
 void CCX02Dlg::ShowPreviewSong(const TSongFile* song)
 {
     if (!song)
         mPreviewRow = -1;
-    ShowSongInMiniPreview(mPreview, song);
+    mPreview->Refresh(song);
 }
 
 void CCX02Dlg::RefreshMiniPreview()
@@ -659,9 +662,9 @@ void CCX02Dlg::RefreshMiniPreview()
     else if (mPreviewRow >= 0 && !mPreviewFromPrintList && !SelectedSongRows().empty())
         OnSongSelectionChanged();
     else
-        ::RefreshMiniPreview(mPreview);
+        mPreview->Refresh();
     // Open song editors show the page with the settings of now as well.
-    RefreshSongEditorWindows(*this);
+    RefreshSongEditors();
 }
 
 bool CCX02Dlg::PreparePrintListPopup(const QPoint& viewportPos)

@@ -1,10 +1,10 @@
 #pragma once
 
 // Command and control numbers of the main window. Menus, accelerators,
-// buttons and popups share one QAction per command; its object name is
-// CommandObjectName(id), and every control of the window carries
-// ControlObjectName(id), so tests and the features that plug into the window
-// find them by number.
+// buttons and popups share one QAction per command (TCommandActions); its
+// object name is CommandObjectName(id), and every control of the window
+// carries ControlObjectName(id), so tests and the features that plug into the
+// window find them by number.
 
 #include <QString>
 
@@ -78,11 +78,6 @@ inline constexpr int kAbout = 57664;
 inline constexpr int kSelectAll = 3062;
 // The "To Key" items: kKeyMenuFirstCommand (4000) + index, up to 4100.
 inline constexpr int kToKeyLast = 4100;
-
-// The range after which settings are saved, the print button updated and the
-// preview refreshed.
-inline constexpr int kSettingsRangeFirst = 2001;
-inline constexpr int kSettingsRangeLast = 2028;
 
 // Half-steps of a transposition command 2007 to 2013.
 constexpr int TransposeAmount(int command)

@@ -7,8 +7,8 @@
 
 #include "shell/CX02App.h"
 #include "shell/LibraryScan.h"
+#include "shell/OutputCommands.h"
 #include "shell/PrintListModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 #include "song/Songbook.h"
 #include "ui/CX02Ids.h"
@@ -90,7 +90,7 @@ TEST_F(RescanStress, RescansFromEverySourceNeverLoseTheSongbook)
         case 3:
             // An output job on its own thread; the scan goes on meanwhile.
             prompts->files.push_back(QDir(files.path()).filePath(QStringLiteral("out%1.txt").arg(jobs++)));
-            OutputSongbook(*dlg, false);
+            dlg->Output().Print();
             break;
         case 4:
             // Open Songbook while changed: the question is cancelled.

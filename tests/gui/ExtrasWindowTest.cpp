@@ -11,7 +11,6 @@
 #include "help/HelpWindow.h"
 #include "help/UpdateCheck.h"
 #include "settings/StringTable.h"
-#include "shell/ShellHooks.h"
 #include "ui/CX02Ids.h"
 
 namespace {
@@ -77,7 +76,7 @@ TEST_F(ExtrasWindowTest, UpdateCheckOffersTheDownloadPage)
     SetUpdateCheckAddresses(server.Address(), kDownload);
     cxtest::Prefs().SetDataValue(kKeyRemindUpdateCheck, L"yes");
     prompts->answers.push_back(TPromptAnswer::Yes);
-    StartUpdateCheck(*dlg);
+    dlg->StartUpdateCheck();
     QTRY_COMPARE_WITH_TIMEOUT(desktop->opened, QStringList{kDownload}, 10000);
     EXPECT_EQ(server.requests, 1);
     EXPECT_EQ(Asked(CxString(CxStr::kNewVersion)), 1);

@@ -5,6 +5,7 @@
 
 #include "options/OptionsPage.h"
 #include "options/OptionsSheet.h"
+#include "output/MiniPreview.h"
 
 #include <QAction>
 #include <QApplication>

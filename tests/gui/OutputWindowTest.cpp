@@ -15,7 +15,7 @@
 #include "output/OutputJob.h"
 #include "settings/StringTable.h"
 #include "shell/CX02App.h"
-#include "shell/ShellHooks.h"
+#include "shell/OutputCommands.h"
 #include "song/Songbook.h"
 #include "ui/CX02Ids.h"
 
@@ -63,16 +63,8 @@ protected:
     {
         return dlg->findChild<QComboBox*>(ControlObjectName(CxCtl::kOutputCombo));
     }
-    TOutputJobRunner* Runner() const
-    {
-        return dlg->findChild<TOutputJobRunner*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    void WaitForJobs()
-    {
-        if (TOutputJobRunner* runner = Runner()) {
-            EXPECT_TRUE(runner->WaitForJobs(60000));
-        }
-    }
+    TOutputJobRunner& Runner() const { return dlg->Output().Runner(); }
+    void WaitForJobs() { EXPECT_TRUE(Runner().WaitForJobs(60000)); }
     // Opens the window on the songbook file.
     void OpenBook(uint32_t flags = 0, const QString& htmlPath = {})
     {
@@ -151,8 +143,8 @@ TEST_F(OutputWindow, AnEmptySongbookDoesNothingEvenWithTheExitOption)
     options.flags = TStartupOptions::kExitAfterOutput;
     Open(std::move(options));
     ASSERT_EQ(dlg->PrintListCount(), 0);
-    OutputSongbook(*dlg, false);
-    OutputSongbook(*dlg, true);
+    dlg->Output().Print();
+    dlg->Output().PrintContentsOnly();
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(prompts->asked.empty());
     EXPECT_TRUE(prompts->dialogs.empty());

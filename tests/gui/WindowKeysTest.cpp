@@ -201,13 +201,14 @@ TEST_F(WindowKeys, MenusShowTheShortcutsThatWork)
         bool inMenu = false;
         for (QObject* object : action->associatedObjects())
             inMenu = inMenu || qobject_cast<QMenu*>(object);
-        const QString shown = action->text().section(QLatin1Char('\t'), 1);
-        if (!inMenu || QKeySequence(shown) != action->shortcut())
+        // A menu shows the action's own first shortcut beside its text; a
+        // key written into the text as well would be shown instead of it.
+        if (!inMenu || action->text().contains(QLatin1Char('\t')))
             missing << action->text();
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
-    EXPECT_EQ(dlg->Action(CxCmd::kFontsBigger)->text().section('\t', 1), "Ctrl++");
-    EXPECT_EQ(dlg->Action(CxCmd::kFontsSmaller)->text().section('\t', 1), "Ctrl+-");
+    EXPECT_EQ(dlg->Action(CxCmd::kFontsBigger)->shortcut().toString(QKeySequence::NativeText), "Ctrl++");
+    EXPECT_EQ(dlg->Action(CxCmd::kFontsSmaller)->shortcut().toString(QKeySequence::NativeText), "Ctrl+-");
 }
 
 TEST_F(TOptionsTest, EveryPageOfTheSheetHasUniqueMnemonics)

@@ -1,29 +1,27 @@
 // The song list follows the songs folder between scans: a watcher reports
 // each song file that changed, and only that row is taken again.
-#include <QStatusBar>
+#include "shell/CX02Dlg.h"
 
 #include "platform/Codepage.h"
 #include "platform/FileNames.h"
-#include "shell/CX02Dlg.h"
 #include "shell/LibraryWatcher.h"
-#include "shell/ShellHooks.h"
 #include "shell/SongListModel.h"
 
-void StartLibraryWatch(CCX02Dlg& dlg)
+#include <QStatusBar>
+
+void CCX02Dlg::WatchSongsFolder()
 {
     CLibraryWatcher::TCallbacks callbacks;
-    callbacks.fileChanged = [&dlg](const std::string& path) { dlg.RefreshSongEntry(DecodeFileName(path)); };
-    callbacks.folderGone = [&dlg](const std::string& folder) {
-        dlg.ForgetSongFolder(DecodeFileName(folder));
-    };
-    callbacks.pollingStarted = [&dlg] {
-        dlg.statusBar()->showMessage(
+    callbacks.fileChanged = [this](const std::string& path) { RefreshSongEntry(DecodeFileName(path)); };
+    callbacks.folderGone = [this](const std::string& folder) { ForgetSongFolder(DecodeFileName(folder)); };
+    callbacks.pollingStarted = [this] {
+        statusBar()->showMessage(
             QObject::tr("The songs folder has more folders than the system can watch: it is checked "
                         "for changes every few seconds instead."));
     };
-    auto* watcher = new CLibraryWatcher(std::move(callbacks), &dlg);
+    auto* watcher = new CLibraryWatcher(std::move(callbacks), this);
     watcher->setObjectName(QStringLiteral("libraryWatcher"));
-    QObject::connect(&dlg, &CCX02Dlg::scanFinished, watcher, [watcher] {
+    connect(this, &CCX02Dlg::scanFinished, watcher, [watcher] {
         const TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
         watcher->Watch(prefs.songsPath.NativeText(), prefs.songsPathRecurse);
     });

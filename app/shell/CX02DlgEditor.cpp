@@ -1,14 +1,14 @@
 // The song editor from the main window: Edit Song and New Song File open it
 // when no other editor program is set, saving updates the song's row of the
 // song list, and closing the main window asks about unsaved editors first.
-#include <QPointer>
-#include <QPrinter>
+#include "shell/CX02Dlg.h"
 
 #include "editor/SongEditor.h"
 #include "output/PageSetup.h"
 #include "render/qt/QtSurface.h"
-#include "shell/CX02Dlg.h"
-#include "shell/ShellHooks.h"
+
+#include <QPointer>
+#include <QPrinter>
 
 namespace {
 
@@ -27,26 +27,16 @@ TDeviceCaps PrinterPage()
 
 } // namespace
 
-void OpenSongEditorWindow(CCX02Dlg& dlg, const std::wstring& songPath)
+void CCX02Dlg::OpenSongEditorWindow(const std::wstring& songPath)
 {
     TSongEditorServices services;
     services.page = PrinterPage;
-    QPointer<CCX02Dlg> window(&dlg);
+    QPointer<CCX02Dlg> window(this);
     services.saved = [window](const QString& path) {
         if (window)
             window->RefreshSongEntry(path.toStdWString());
     };
     CSongEditor* editor = OpenSongEditor(QString::fromStdWString(songPath), services);
-    if (editor && dlg.windowIcon().isNull() == false)
-        editor->setWindowIcon(dlg.windowIcon());
-}
-
-void RefreshSongEditorWindows(CCX02Dlg&)
-{
-    RefreshSongEditors();
-}
-
-bool CloseSongEditorWindows(CCX02Dlg&)
-{
-    return CloseAllSongEditors();
+    if (editor && !windowIcon().isNull())
+        editor->setWindowIcon(windowIcon());
 }
