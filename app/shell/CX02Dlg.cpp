@@ -416,6 +416,45 @@ void CCX02Dlg::WatchColumns(TColumnFit& fit)
     connect(model, &QAbstractItemModel::dataChanged, this, later);
 }
 
+// In a narrow window (or at a large scale) the fitted columns after "Song"
+// could leave the titles a few letters: they share at most three fifths of
+// the view, the widest cut first and down to the same width, so that a long
+// artist's name is cut before a title is. Returns their widths' sum.
+int CCX02Dlg::LeaveRoomForTitles(QTreeView& view)
+{
+    QHeaderView* header = view.header();
+    const int budget = view.viewport()->width() * 3 / 5;
+    std::vector<int> widths;
+    int sum = 0;
+    for (int column = 1; column < header->count(); ++column) {
+        widths.push_back(view.columnWidth(column));
+        sum += widths.back();
+    }
+    if (sum <= budget || widths.empty())
+        return sum;
+    // The largest width every column may keep so that they fit the budget.
+    std::vector<int> ascending = widths;
+    std::sort(ascending.begin(), ascending.end());
+    int remaining = budget;
+    int cap = 0;
+    for (std::size_t i = 0; i < ascending.size(); ++i) {
+        const int left = int(ascending.size() - i);
+        if (ascending[i] * left > remaining) {
+            cap = remaining / left;
+            break;
+        }
+        remaining -= ascending[i];
+    }
+    sum = 0;
+    for (int column = 1; column < header->count(); ++column) {
+        const int width =
+            std::max(std::min(widths[std::size_t(column - 1)], cap), header->sectionSizeHint(column));
+        view.setColumnWidth(column, width);
+        sum += width;
+    }
+    return sum;
+}
+
 void CCX02Dlg::FitColumns(TColumnFit& fit)
 {
     QTreeView* view = fit.view;
@@ -430,6 +469,8 @@ void CCX02Dlg::FitColumns(TColumnFit& fit)
                                                   header->sectionSizeHint(column)));
         others += view->columnWidth(column);
     }
+    if (!fit.byUser)
+        others = LeaveRoomForTitles(*view);
     const int room = view->viewport()->width() - others;
     const int least = fit.byUser && fit.songWidth > 0 ? fit.songWidth : header->sectionSizeHint(0);
     view->setColumnWidth(0, std::max(room, least));

@@ -188,6 +188,7 @@ private:
         bool pending = false;
     };
     void WatchColumns(TColumnFit& fit);
+    static int LeaveRoomForTitles(QTreeView& view);
     void FitColumns(TColumnFit& fit);
     void RestoreColumnWidths();
     // Enter, Delete, Shift+F10, Escape and the arrows where the lists and

@@ -104,26 +104,33 @@ TEST_F(Placement, ColumnsFitTheirTextsUntilTheUserSetsWidths)
     AddSong("a.txt", "A Song With A Rather Long Title", "Am", "Somebody Quite Well Known");
     Open();
     QCoreApplication::processEvents(); // the columns fit once the rows are in
+    const QSize first = dlg->size();
     QTreeView* songs = dlg->SongList();
-    // Fitted: every text shows whole, the title takes the rest of the width.
     const auto fits = [](QTreeView* view, int column) {
         return view->columnWidth(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
     };
-    EXPECT_TRUE(fits(songs, 1));
-    EXPECT_TRUE(fits(songs, 2));
     const auto filled = [](QTreeView* view) {
         int total = 0;
         for (int column = 0; column < view->header()->count(); ++column)
             total += view->columnWidth(column);
         return total;
     };
-    EXPECT_EQ(filled(songs), songs->viewport()->width());
-    // A wider window gives the title the room.
-    const int key = songs->columnWidth(1);
+    // A wide window: every text shows whole, the title takes the rest.
     dlg->resize(1200, 600);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(fits(songs, 1));
+    EXPECT_TRUE(fits(songs, 2));
     EXPECT_EQ(filled(songs), songs->viewport()->width());
+    const int key = songs->columnWidth(1);
+    // A narrower one cuts the long artist before the title: the title keeps
+    // two fifths of the width, the short key stays whole.
+    dlg->resize(first);
+    QCoreApplication::processEvents();
+    ASSERT_LT(songs->viewport()->width(), 400) << "the window must be narrow for this case";
+    EXPECT_GE(songs->columnWidth(0), songs->viewport()->width() * 2 / 5);
+    EXPECT_FALSE(fits(songs, 2));
     EXPECT_EQ(songs->columnWidth(1), key);
+    EXPECT_EQ(filled(songs), songs->viewport()->width());
     dlg->close();
     // Nothing the user set, nothing kept.
     EXPECT_TRUE(ReadColumnWidths(L"Song List Columns").empty());
