@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,54 @@ public:
 private:
     std::vector<std::string> mArgs;
     std::size_t mPlace = 0;
+};
+
+// One command's options, declared once and read by one loop: flags,
+// options with a value ("--name VALUE" or "--name=VALUE"), "--help" and
+// "-h", "--" ending the options where the command allows it, and the
+// arguments that are no option. Anything else beginning with "-" (a lone
+// "-" is an argument) is reported as "<command>: unknown option '...'".
+class TOptionParser
+{
+public:
+    // Checks and keeps an option's value; returns the usage message for a
+    // value it refuses, else empty.
+    using TTakeValue = std::function<std::string(const std::string& value)>;
+    // Keeps an argument; false when the command has no room for it (it is
+    // then reported as an unknown option).
+    using TTakeArgument = std::function<bool(const std::string& argument)>;
+
+    explicit TOptionParser(std::string command) : mCommand(std::move(command)) {}
+
+    void Flag(std::vector<std::string> names, std::function<void()> set);
+    // missing: the usage message when the value is missing.
+    void Option(std::vector<std::string> names, std::string missing, TTakeValue take);
+    // Without it every argument that is not an option is refused.
+    // dashDashEndsOptions: "--" makes every argument after it one to keep.
+    void Arguments(TTakeArgument take, bool dashDashEndsOptions = true);
+
+    // Reads the arguments to their end. Empty to go on; else the command
+    // ends with the status (kExitOk after the help, kExitUsage after a
+    // message).
+    std::optional<int> Parse(TArgs& args) const;
+
+private:
+    struct TFlag
+    {
+        std::vector<std::string> names;
+        std::function<void()> set;
+    };
+    struct TValueOption
+    {
+        std::vector<std::string> names;
+        std::string missing;
+        TTakeValue take;
+    };
+    std::string mCommand;
+    std::vector<TFlag> mFlags;
+    std::vector<TValueOption> mOptions;
+    TTakeArgument mTakeArgument;
+    bool mDashDashEndsOptions = false;
 };
 
 // "cantabrix: <message>" on standard error; returns the status for a one-line

@@ -118,25 +118,14 @@ int RunCheck(TArgs& args)
 {
     TSongsFolderOptions folder;
     std::vector<std::string> paths;
-    while (!args.Empty()) {
-        if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
-            PrintHelp();
-            return kExitOk;
-        }
-        if (args.TakeFlag("--")) {
-            while (!args.Empty())
-                paths.push_back(args.Take());
-            break;
-        }
-        const int taken = folder.Take(args);
-        if (taken == kExitOk)
-            continue;
-        if (taken > 0)
-            return taken;
-        if (args.Peek().rfind("-", 0) == 0 && args.Peek() != "-")
-            return UsageError("check: unknown option '" + args.Peek() + "'");
-        paths.push_back(args.Take());
-    }
+    TOptionParser parser("check");
+    folder.AddTo(parser);
+    parser.Arguments([&paths](const std::string& path) {
+        paths.push_back(path);
+        return true;
+    });
+    if (const std::optional<int> status = parser.Parse(args))
+        return *status;
 
     const TCXPrefValues prefs = StartupSettings();
     TCheckRun run(prefs);

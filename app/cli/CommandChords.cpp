@@ -12,21 +12,11 @@ int RunChords(TArgs& args)
 {
     bool ukulele = false;
     bool userOnly = false;
-    while (!args.Empty()) {
-        if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
-            PrintHelp();
-            return kExitOk;
-        }
-        if (args.TakeFlag("--ukulele")) {
-            ukulele = true;
-            continue;
-        }
-        if (args.TakeFlag("--user")) {
-            userOnly = true;
-            continue;
-        }
-        return UsageError("chords: unknown option '" + args.Peek() + "'");
-    }
+    TOptionParser parser("chords");
+    parser.Flag({"--ukulele"}, [&ukulele] { ukulele = true; });
+    parser.Flag({"--user"}, [&userOnly] { userOnly = true; });
+    if (const std::optional<int> status = parser.Parse(args))
+        return *status;
 
     const Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
     // Table order: by name, then key signature, code unit by code unit. The

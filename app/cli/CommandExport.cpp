@@ -72,80 +72,36 @@ int RunExport(TArgs& args, int& argc, char** argv, TQtExport qtExport)
     std::string pages;
     std::vector<std::string> inputs;
 
-    while (!args.Empty()) {
-        if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
-            PrintHelp();
-            return kExitOk;
-        }
-        const int taken = folder.Take(args);
-        if (taken == kExitOk)
-            continue;
-        if (taken > 0)
-            return taken;
-        std::string value;
-        TArgs::TOption option = args.TakeOption("--format", value);
-        if (option == TArgs::TOption::Taken) {
-            formatName = value;
-            continue;
-        }
-        if (option == TArgs::TOption::MissingValue)
-            return UsageError("--format needs a format name");
-        option = args.TakeOption("-o", value);
-        if (option == TArgs::TOption::Absent)
-            option = args.TakeOption("--output", value);
-        if (option == TArgs::TOption::Taken) {
-            output = value;
-            continue;
-        }
-        if (option == TArgs::TOption::MissingValue)
-            return UsageError("-o needs a file name");
-        option = args.TakeOption("--transpose", value);
-        if (option == TArgs::TOption::Taken) {
+    TOptionParser parser("export");
+    folder.AddTo(parser);
+    const auto keep = [](std::string& field) {
+        return [&field](const std::string& value) {
+            field = value;
+            return std::string();
+        };
+    };
+    parser.Option({"--format"}, "--format needs a format name", keep(formatName));
+    parser.Option({"-o", "--output"}, "-o needs a file name", keep(output));
+    parser.Option(
+        {"--transpose"}, "--transpose needs a number of half-steps", [&transpose](const std::string& value) {
             const char* end = value.data() + value.size();
             const char* begin = value.data() + (value.size() > 1 && value[0] == '+' ? 1 : 0);
             const auto [rest, error] = std::from_chars(begin, end, transpose);
             if (error != std::errc() || rest != end || transpose < -99 || transpose > 99)
-                return UsageError("--transpose needs a number of half-steps from -99 to 99, not '" + value +
-                                  "'");
-            continue;
-        }
-        if (option == TArgs::TOption::MissingValue)
-            return UsageError("--transpose needs a number of half-steps");
-        option = args.TakeOption("--paper", value);
-        if (option == TArgs::TOption::Taken) {
-            paper = value;
-            continue;
-        }
-        if (option == TArgs::TOption::MissingValue)
-            return UsageError("--paper needs A4 or Letter");
-        option = args.TakeOption("--pages", value);
-        if (option == TArgs::TOption::Taken) {
-            pages = value;
-            continue;
-        }
-        if (option == TArgs::TOption::MissingValue)
-            return UsageError("--pages needs a page range FROM-TO");
-        if (args.TakeFlag("--no-chords")) {
-            noChords = true;
-            continue;
-        }
-        if (args.TakeFlag("--toc")) {
-            toc = true;
-            continue;
-        }
-        if (args.TakeFlag("--toc-only")) {
-            tocOnly = true;
-            continue;
-        }
-        if (args.TakeFlag("--")) {
-            while (!args.Empty())
-                inputs.push_back(args.Take());
-            break;
-        }
-        if (args.Peek().size() > 1 && args.Peek()[0] == '-')
-            return UsageError("export: unknown option '" + args.Peek() + "'");
-        inputs.push_back(args.Take());
-    }
+                return "--transpose needs a number of half-steps from -99 to 99, not '" + value + "'";
+            return std::string();
+        });
+    parser.Option({"--paper"}, "--paper needs A4 or Letter", keep(paper));
+    parser.Option({"--pages"}, "--pages needs a page range FROM-TO", keep(pages));
+    parser.Flag({"--no-chords"}, [&noChords] { noChords = true; });
+    parser.Flag({"--toc"}, [&toc] { toc = true; });
+    parser.Flag({"--toc-only"}, [&tocOnly] { tocOnly = true; });
+    parser.Arguments([&inputs](const std::string& input) {
+        inputs.push_back(input);
+        return true;
+    });
+    if (const std::optional<int> status = parser.Parse(args))
+        return *status;
 
     const TExportFormat* format = FindExportFormat(formatName);
     if (!format) {

@@ -40,48 +40,24 @@ int RunImport(TArgs& args)
     std::string output;
     std::vector<std::string> inputs;
 
-    while (!args.Empty()) {
-        if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
-            PrintHelp();
-            return kExitOk;
-        }
-        bool taken = false;
-        for (const THeadingOption& option : kHeadingOptions) {
-            std::string value;
-            const TArgs::TOption found = args.TakeOption(option.name, value);
-            if (found == TArgs::TOption::MissingValue)
-                return UsageError(std::string(option.name) + " needs a value");
-            if (found == TArgs::TOption::Taken) {
-                importer.*option.field = DecodeUtf8(value);
-                taken = true;
-                break;
-            }
-        }
-        if (taken)
-            continue;
-        if (args.TakeFlag("--comment-before")) {
-            importer.commentBefore = true;
-            continue;
-        }
-        std::string value;
-        TArgs::TOption option = args.TakeOption("-o", value);
-        if (option == TArgs::TOption::Absent)
-            option = args.TakeOption("--output", value);
-        if (option == TArgs::TOption::Taken) {
-            output = value;
-            continue;
-        }
-        if (option == TArgs::TOption::MissingValue)
-            return UsageError("-o needs a file name");
-        if (args.TakeFlag("--")) {
-            while (!args.Empty())
-                inputs.push_back(args.Take());
-            break;
-        }
-        if (args.Peek().size() > 1 && args.Peek()[0] == '-')
-            return UsageError("import: unknown option '" + args.Peek() + "'");
-        inputs.push_back(args.Take());
-    }
+    TOptionParser parser("import");
+    for (const THeadingOption& option : kHeadingOptions)
+        parser.Option({option.name}, std::string(option.name) + " needs a value",
+                      [&importer, field = option.field](const std::string& value) {
+                          importer.*field = DecodeUtf8(value);
+                          return std::string();
+                      });
+    parser.Flag({"--comment-before"}, [&importer] { importer.commentBefore = true; });
+    parser.Option({"-o", "--output"}, "-o needs a file name", [&output](const std::string& value) {
+        output = value;
+        return std::string();
+    });
+    parser.Arguments([&inputs](const std::string& input) {
+        inputs.push_back(input);
+        return true;
+    });
+    if (const std::optional<int> status = parser.Parse(args))
+        return *status;
     if (inputs.empty())
         return UsageError("import: no chords-over-lyrics file given");
     if (inputs.size() > 1)

@@ -41,23 +41,19 @@ void AppendField(std::string& out, std::wstring_view text)
 int RunList(TArgs& args)
 {
     TSongsFolderOptions folder;
-    while (!args.Empty()) {
-        if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
-            PrintHelp();
-            return kExitOk;
-        }
-        const int taken = folder.Take(args);
-        if (taken == kExitOk)
-            continue;
-        if (taken > 0)
-            return taken;
-        // "cantabrix list DIR" is the short form of "--songs DIR".
-        if (args.Peek().rfind("-", 0) != 0 && folder.folder.empty()) {
-            folder.folder = args.Take();
-            continue;
-        }
-        return UsageError("list: unknown option '" + args.Peek() + "'");
-    }
+    TOptionParser parser("list");
+    folder.AddTo(parser);
+    // "cantabrix list DIR" is the short form of "--songs DIR".
+    parser.Arguments(
+        [&folder](const std::string& argument) {
+            if (argument.rfind('-', 0) == 0 || !folder.folder.empty())
+                return false;
+            folder.folder = argument;
+            return true;
+        },
+        false);
+    if (const std::optional<int> status = parser.Parse(args))
+        return *status;
 
     TCXPrefValues prefs = StartupSettings();
     // The list lives until the process ends, and the system takes it back

@@ -3,29 +3,16 @@
 #include "platform/Codepage.h"
 #include "platform/FileNames.h"
 
-int TSongsFolderOptions::Take(TArgs& args)
+void TSongsFolderOptions::AddTo(TOptionParser& parser)
 {
-    std::string value;
-    switch (args.TakeOption("--songs", value)) {
-    case TArgs::TOption::Taken:
+    parser.Option({"--songs"}, "--songs needs a folder", [this](const std::string& value) {
         if (value.empty())
-            return UsageError("--songs needs a folder");
+            return std::string("--songs needs a folder");
         folder = value;
-        return kExitOk;
-    case TArgs::TOption::MissingValue:
-        return UsageError("--songs needs a folder");
-    case TArgs::TOption::Absent:
-        break;
-    }
-    if (args.TakeFlag("--recurse")) {
-        recurse = true;
-        return kExitOk;
-    }
-    if (args.TakeFlag("--no-recurse")) {
-        recurse = false;
-        return kExitOk;
-    }
-    return -1;
+        return std::string();
+    });
+    parser.Flag({"--recurse"}, [this] { recurse = true; });
+    parser.Flag({"--no-recurse"}, [this] { recurse = false; });
 }
 
 TCXPrefValues StartupSettings()

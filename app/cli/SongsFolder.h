@@ -13,9 +13,8 @@ struct TSongsFolderOptions
     std::string folder;          // --songs; empty: the "Songs Path" setting
     std::optional<bool> recurse; // --recurse / --no-recurse; unset: "Songs Path Recurse"
 
-    // Consumes one songs-folder option. Returns kExitOk when one was taken,
-    // -1 when the next argument is none of them, or a usage error status.
-    int Take(TArgs& args);
+    // Declares --songs, --recurse and --no-recurse, kept here.
+    void AddTo(TOptionParser& parser);
 };
 
 // The settings as the main program starts with them: a snapshot of the
