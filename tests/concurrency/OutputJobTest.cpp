@@ -2,7 +2,7 @@
 // command-line tool writes for the same songbook, the printer prints for real
 // (a QPrinter in PDF mode stands in for it), and every question goes through
 // the window's prompt interface.
-#include "FakeShellPrompts.h"
+#include "tests/gui/FakeShellPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The song list follows the songs folder between scans: real files added,
 // changed, renamed and removed on disk, and the watcher that reports them,
 // also when it has to check the folders periodically.
-#include "ShellTestSupport.h"
+#include "tests/gui/ShellTestSupport.h"
 
 #include "shell/LibraryWatcher.h"
 #include "shell/SongListModel.h"
