@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,12 +13,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "export/AdvanceCache.h"
 #include "platform/Codepage.h"
 
 namespace {
-
-// Characters below this get a flat table; the rest a map.
-constexpr wchar_t kTableChars = 0x800;
 
 // The em in pixels the fonts are measured at (see TextMeasurer.h).
 int PixelSize(const LOGFONTW& record)
@@ -75,7 +72,7 @@ struct TFreeTypeTextMeasurer::TLibrary
 struct TFreeTypeTextMeasurer::TFontCache
 {
     TFontCache(std::shared_ptr<TLibrary> shared, const LOGFONTW& record)
-        : library(std::move(shared)), pixels(PixelSize(record)), table(kTableChars, -1)
+        : library(std::move(shared)), pixels(PixelSize(record))
     {
         FcPattern* pattern = FcPatternCreate();
         if (!pattern)
@@ -122,16 +119,7 @@ struct TFreeTypeTextMeasurer::TFontCache
 
     int Advance(wchar_t c)
     {
-        if (c >= 0 && c < kTableChars) {
-            int& width = table[static_cast<std::size_t>(c)];
-            if (width < 0)
-                width = Measure(c);
-            return width;
-        }
-        const auto found = others.find(c);
-        if (found != others.end())
-            return found->second;
-        return others.emplace(c, Measure(c)).first->second;
+        return advances.Advance(c, [this](wchar_t uncached) { return Measure(uncached); });
     }
 
     // In sixteenths of a pixel, rounded as the sum of advances is
@@ -191,8 +179,7 @@ struct TFreeTypeTextMeasurer::TFontCache
     std::shared_ptr<TLibrary> library;
     int pixels;
     std::vector<TFont> fonts;
-    std::vector<int> table;
-    std::unordered_map<wchar_t, int> others;
+    TAdvanceCache advances;
 };
 
 TFreeTypeTextMeasurer::TFreeTypeTextMeasurer(const LOGFONTW& normal, const LOGFONTW& chord)

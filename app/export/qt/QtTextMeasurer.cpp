@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <vector>
 
 #include <QCoreApplication>
 #include <QFont>
@@ -12,12 +10,10 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "export/AdvanceCache.h"
 #include "render/qt/QtFont.h"
 
 namespace {
-
-// Characters below this get a flat table; the rest a map.
-constexpr wchar_t kTableChars = 0x800;
 
 QFont MakeFont(const LOGFONTW& record)
 {
@@ -39,20 +35,11 @@ QFont MakeFont(const LOGFONTW& record)
 
 struct TQtTextMeasurer::TFontCache
 {
-    explicit TFontCache(const LOGFONTW& record) : metrics(MakeFont(record)), table(kTableChars, -1) {}
+    explicit TFontCache(const LOGFONTW& record) : metrics(MakeFont(record)) {}
 
     int Advance(wchar_t c)
     {
-        if (c >= 0 && c < kTableChars) {
-            int& width = table[static_cast<std::size_t>(c)];
-            if (width < 0)
-                width = Measure(c);
-            return width;
-        }
-        const auto found = others.find(c);
-        if (found != others.end())
-            return found->second;
-        return others.emplace(c, Measure(c)).first->second;
+        return advances.Advance(c, [this](wchar_t uncached) { return Measure(uncached); });
     }
 
     // In sixteenths of a pixel, so that sums of advances do not gather the
@@ -64,8 +51,7 @@ struct TQtTextMeasurer::TFontCache
     }
 
     QFontMetricsF metrics;
-    std::vector<int> table;
-    std::unordered_map<wchar_t, int> others;
+    TAdvanceCache advances;
 };
 
 TQtTextMeasurer::TQtTextMeasurer(const LOGFONTW& normal, const LOGFONTW& chord)
