@@ -19,15 +19,16 @@
 
 struct TFileStatus
 {
-    bool exists = false;
-    bool isRegular = false;
-    bool isDirectory = false;
     std::uint64_t size = 0;
     std::int64_t mtime = 0; // seconds since the epoch
     std::int64_t atime = 0;
     long mtimeNsec = 0;
     long atimeNsec = 0;
     std::uint32_t mode = 0; // st_mode
+    // Last, beside the mode: every song of the library holds two records.
+    bool exists = false;
+    bool isRegular = false;
+    bool isDirectory = false;
 };
 
 // stat() on the path; false (and a cleared status) when it fails.

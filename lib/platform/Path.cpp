@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,80 @@ struct TFileCloser
 };
 using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
+// Splits a path text: calls `add` with the root (the server, the drive
+// letter, or empty) and then with each name. True when the path is rooted.
+template <class Add> bool ParseComponents(std::wstring_view t, Add&& add)
+{
+    const std::size_t n = t.size();
+    const auto at = [&](std::size_t i) { return i < n ? t[i] : L'\0'; };
+    bool rooted = true;
+    std::size_t pos = 0;
+    if (IsSeparator(at(0)) && at(1) == at(0)) {
+        // A network root: the server name has at least one character, so
+        // the search for its end starts one past its first character.
+        std::size_t end = 3;
+        while (end < n && !IsSeparator(t[end]) && t[end] != L'\0')
+            ++end;
+        const std::size_t start = std::min<std::size_t>(2, n);
+        add(t.substr(start, std::max(end, start) - start));
+        pos = end < n ? end + 1 : n;
+    } else if (at(1) == L':') {
+        add(t.substr(0, 1));
+        pos = 2;
+    } else {
+        add(std::wstring_view());
+        rooted = IsSeparator(at(0));
+    }
+    while (true) {
+        while (pos < n && IsSeparator(t[pos]))
+            ++pos;
+        if (pos >= n || t[pos] == L'\0')
+            break;
+        std::size_t end = pos;
+        while (end < n && !IsSeparator(t[end]) && t[end] != L'\0')
+            ++end;
+        add(t.substr(pos, end - pos));
+        pos = end;
+    }
+    return rooted;
+}
+
+void ReportLongComponent()
+{
+    std::fputs("path did not verify... \n", stderr);
+}
+
+// Reports each component of the text longer than the limit.
+void ReportLongComponents(std::wstring_view text)
+{
+    ParseComponents(text, [](std::wstring_view part) {
+        if (part.size() > kLongComponent)
+            ReportLongComponent();
+    });
+}
+
+// True when splitting the text and rebuilding it gives the text back, with
+// no component to report: then the text alone stands for its components.
+bool IsInRebuiltForm(std::wstring_view t)
+{
+    if (t.empty() || (t.size() >= 2 && t[1] == L':') || (t.size() > 1 && t.back() == L'/'))
+        return false;
+    std::size_t run = 0;
+    wchar_t previous = L'\0';
+    for (const wchar_t c : t) {
+        if (c == L'\\' || c == L'\0' || (c == L'/' && previous == L'/'))
+            return false;
+        run = c == L'/' ? 0 : run + 1;
+        if (run > kLongComponent)
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+// Splitting a path that two threads read at once is done by one of them.
+std::mutex g_splitMutex;
+
 } // namespace
 
 TPath::TPath(std::wstring_view text)
@@ -42,20 +117,47 @@ TPath::TPath(const std::wstring& text)
     Assign(std::wstring_view(text));
 }
 
-TPath::TPath(const TPath& other)
-    : m_outOfDate(other.m_outOfDate), m_rooted(other.m_rooted), m_separator(other.m_separator),
-      m_text(other.m_text), m_components(other.m_components), m_status(other.m_status)
+TPath::TPath(const TPath& other) : m_separator(other.m_separator), m_status(other.m_status)
 {
+    // A path not split yet gives its text alone: the text is all it holds
+    // that does not change while another thread splits it.
+    if (!other.m_split.load(std::memory_order_acquire)) {
+        m_text = other.m_text;
+        m_split.store(false, std::memory_order_relaxed);
+        ReportLongComponents(m_text);
+        return;
+    }
+    m_outOfDate = other.m_outOfDate;
+    m_rooted = other.m_rooted;
+    m_text = other.m_text;
+    m_components = other.m_components;
     VerifyComponents();
 }
 
+TPath::TPath(TPath&& other) noexcept
+    : m_outOfDate(other.m_outOfDate), m_rooted(other.m_rooted),
+      m_split(other.m_split.load(std::memory_order_relaxed)), m_separator(other.m_separator),
+      m_text(std::move(other.m_text)), m_components(std::move(other.m_components)), m_status(other.m_status)
+{
+}
+
 // Assignment takes the components only; the text is rebuilt from them when
-// next asked for, so it comes out in this platform's form.
+// next asked for, so it comes out in this platform's form. A text not split
+// yet that is in that form already is taken as it is, still not split.
 TPath& TPath::operator=(const TPath& other)
 {
-    if (this != &other) {
-        m_components = other.m_components;
+    if (this != &other && !other.m_split.load(std::memory_order_acquire) && IsInRebuiltForm(other.m_text)) {
+        m_text = other.m_text;
+        m_components.clear();
+        m_outOfDate = false;
+        m_rooted = false;
+        m_split.store(false, std::memory_order_relaxed);
+        m_separator = other.m_separator;
+        m_status = other.m_status;
+    } else if (this != &other) {
+        m_components = other.Parts();
         m_rooted = other.m_rooted;
+        m_split.store(true, std::memory_order_relaxed);
         m_separator = other.m_separator;
         m_status = other.m_status;
         m_text.clear();
@@ -67,9 +169,19 @@ TPath& TPath::operator=(const TPath& other)
 
 TPath& TPath::operator=(TPath&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other && !other.m_split.load(std::memory_order_relaxed) && IsInRebuiltForm(other.m_text)) {
+        m_text = std::move(other.m_text);
+        m_components.clear();
+        m_outOfDate = false;
+        m_rooted = false;
+        m_split.store(false, std::memory_order_relaxed);
+        m_separator = other.m_separator;
+        m_status = other.m_status;
+    } else if (this != &other) {
+        other.Parts();
         m_components = std::move(other.m_components);
         m_rooted = other.m_rooted;
+        m_split.store(true, std::memory_order_relaxed);
         m_separator = other.m_separator;
         m_status = other.m_status;
         m_text.clear();
@@ -83,7 +195,26 @@ void TPath::Assign(std::wstring_view text)
     if (!m_outOfDate && text == m_text)
         return;
     m_text.assign(text);
-    Split();
+    m_outOfDate = false;
+    m_components.clear();
+    m_rooted = false;
+    m_split.store(true, std::memory_order_relaxed); // nothing to split
+    if (m_text.empty())
+        return;
+    if (m_text.size() >= 2 && m_text.front() == L'"' && m_text.back() == L'"')
+        m_text = m_text.substr(1, m_text.size() - 2);
+    // Separators at the end go where the path has a name before them.
+    std::size_t parts = 0;
+    ParseComponents(m_text, [&](std::wstring_view part) {
+        ++parts;
+        if (part.size() > kLongComponent)
+            ReportLongComponent();
+    });
+    if (parts > 1) {
+        while (!m_text.empty() && IsSeparator(m_text.back()))
+            m_text.pop_back();
+    }
+    m_split.store(false, std::memory_order_release);
 }
 
 void TPath::Assign(const char* utf8Text)
@@ -91,61 +222,19 @@ void TPath::Assign(const char* utf8Text)
     Assign(std::wstring_view(utf8Text ? DecodeFileName(utf8Text) : std::wstring()));
 }
 
-void TPath::Split()
+void TPath::SplitText() const
 {
-    m_components.clear();
-    m_outOfDate = false;
-    if (m_text.empty()) {
-        m_rooted = false;
+    const std::lock_guard<std::mutex> lock(g_splitMutex);
+    if (m_split.load(std::memory_order_relaxed))
         return;
-    }
-    if (m_text.size() >= 2 && m_text.front() == L'"' && m_text.back() == L'"')
-        m_text = m_text.substr(1, m_text.size() - 2);
-
-    const std::wstring& t = m_text;
-    const std::size_t n = t.size();
-    const auto at = [&](std::size_t i) { return i < n ? t[i] : L'\0'; };
-
+    std::vector<std::wstring> components;
     // One component per separator at most, and the root: counted first, so
     // the list is allocated once instead of growing step by step.
-    m_components.reserve(2 + std::size_t(std::count_if(t.begin(), t.end(), IsSeparator)));
-
-    m_rooted = true;
-    std::size_t pos = 0;
-    if (IsSeparator(at(0)) && at(1) == at(0)) {
-        // A network root: the server name has at least one character, so
-        // the search for its end starts one past its first character.
-        std::size_t end = 3;
-        while (end < n && !IsSeparator(t[end]) && t[end] != L'\0')
-            ++end;
-        const std::size_t start = std::min<std::size_t>(2, n);
-        m_components.push_back(t.substr(start, std::max(end, start) - start));
-        pos = end < n ? end + 1 : n;
-    } else if (at(1) == L':') {
-        m_components.push_back(t.substr(0, 1));
-        pos = 2;
-    } else {
-        m_components.emplace_back();
-        m_rooted = IsSeparator(at(0));
-    }
-
-    while (true) {
-        while (pos < n && IsSeparator(t[pos]))
-            ++pos;
-        if (pos >= n || t[pos] == L'\0')
-            break;
-        std::size_t end = pos;
-        while (end < n && !IsSeparator(t[end]) && t[end] != L'\0')
-            ++end;
-        m_components.push_back(t.substr(pos, end - pos));
-        pos = end;
-    }
-
-    if (m_components.size() > 1) {
-        while (!m_text.empty() && IsSeparator(m_text.back()))
-            m_text.pop_back();
-    }
-    VerifyComponents();
+    components.reserve(2 + std::size_t(std::count_if(m_text.begin(), m_text.end(), IsSeparator)));
+    m_rooted = ParseComponents(m_text, [&components](std::wstring_view part) { components.emplace_back(part); });
+    m_components = std::move(components);
+    // Long components were reported when the text was given.
+    m_split.store(true, std::memory_order_release);
 }
 
 void TPath::Rebuild() const
@@ -180,13 +269,13 @@ void TPath::VerifyComponents() const
 {
     for (const std::wstring& component : m_components) {
         if (component.size() > kLongComponent)
-            std::fputs("path did not verify... \n", stderr);
+            ReportLongComponent();
     }
 }
 
 bool TPath::operator==(const TPath& other) const
 {
-    return m_components == other.m_components;
+    return Parts() == other.Parts();
 }
 
 const std::wstring& TPath::Text() const
@@ -198,16 +287,19 @@ const std::wstring& TPath::Text() const
 
 unsigned TPath::NameCount() const
 {
-    return m_components.empty() ? 0 : unsigned(m_components.size() - 1);
+    const std::vector<std::wstring>& parts = Parts();
+    return parts.empty() ? 0 : unsigned(parts.size() - 1);
 }
 
 const std::wstring* TPath::FileName() const
 {
-    return m_components.size() < 2 ? nullptr : &m_components.back();
+    const std::vector<std::wstring>& parts = Parts();
+    return parts.size() < 2 ? nullptr : &parts.back();
 }
 
 void TPath::SetFileName(std::wstring_view name)
 {
+    Parts();
     if (m_components.size() >= 2) {
         m_components.back().assign(name);
     } else {
@@ -222,6 +314,7 @@ void TPath::Append(std::wstring_view relative)
 {
     // Without a root the first piece would become the root and vanish from
     // the text; start from an empty (relative) root instead.
+    Parts();
     if (m_components.empty())
         m_components.emplace_back();
     std::size_t pos = 0;
@@ -239,6 +332,7 @@ void TPath::Append(std::wstring_view relative)
 
 void TPath::Up(unsigned count)
 {
+    Parts();
     const std::size_t toRemove = std::min<std::size_t>(count, m_components.size());
     if (toRemove == 0)
         return;
@@ -263,7 +357,7 @@ bool TPath::CreateDirectories()
         m_status = status;
         return false;
     }
-    if (m_components.size() > 1) {
+    if (Parts().size() > 1) {
         TPath parent(*this);
         parent.Up(1);
         parent.CreateDirectories();

@@ -6,10 +6,13 @@
 // on Windows still split sensibly; a rebuilt text uses "/". Component 0 is
 // the server name of a network path, the drive letter of a drive path, and
 // empty otherwise. The text is rebuilt from the components lazily, only when
-// an operation on the components has made it out of date.
+// an operation on the components has made it out of date; a path made from a
+// text is split only when its components are first asked for (most paths of
+// a song list never are), by whichever thread asks first.
 
 #include "platform/Files.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +25,7 @@ public:
     TPath(const wchar_t* text);
     TPath(const std::wstring& text);
     TPath(const TPath& other);
-    TPath(TPath&& other) noexcept = default;
+    TPath(TPath&& other) noexcept;
     TPath& operator=(const TPath& other);
     TPath& operator=(TPath&& other) noexcept;
     ~TPath() = default;
@@ -43,8 +46,12 @@ public:
     void Append(std::wstring_view relative);
     void Up(unsigned count = 1);
 
-    bool IsRooted() const { return m_rooted; }
-    const std::vector<std::wstring>& Components() const { return m_components; }
+    bool IsRooted() const
+    {
+        Parts();
+        return m_rooted;
+    }
+    const std::vector<std::wstring>& Components() const { return Parts(); }
 
     // stat() into Status(); false for an empty text or a failed stat.
     bool Exists();
@@ -59,14 +66,24 @@ public:
     TFileStatus& Status() { return m_status; }
 
 private:
-    void Split();
+    // The components, split from the text first if they are not yet.
+    const std::vector<std::wstring>& Parts() const
+    {
+        if (!m_split.load(std::memory_order_acquire))
+            SplitText();
+        return m_components;
+    }
+    void SplitText() const;
     void Rebuild() const;
     void VerifyComponents() const;
 
-    mutable bool m_outOfDate = false;
-    bool m_rooted = false;
+    mutable bool m_outOfDate = false; // the components are newer than the text
+    mutable bool m_rooted = false;
+    // The components and m_rooted are made from the text (they are made
+    // together, once, under a lock).
+    mutable std::atomic<bool> m_split{true};
     wchar_t m_separator = L'/';
     mutable std::wstring m_text;
-    std::vector<std::wstring> m_components;
+    mutable std::vector<std::wstring> m_components;
     TFileStatus m_status;
 };

@@ -478,7 +478,9 @@ int TSongFile::ChorusDirective(const wchar_t* label, bool& inChorus, bool inTab)
 void TSongFile::InsertDataValue(const std::wstring& key, std::wstring_view value)
 {
     // The first occurrence in the file wins.
-    mDataValues.emplace(key, std::wstring(value));
+    if (!mDataValues)
+        mDataValues = std::make_unique<std::map<std::wstring, std::wstring>>();
+    mDataValues->emplace(key, std::wstring(value));
 }
 
 int TSongFile::SubtitleDirective(TValue value)

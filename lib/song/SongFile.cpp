@@ -62,7 +62,8 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mKeys = other.mKeys;
     mCurrentKey = other.mCurrentKey;
     mUsedChords.clear();
-    mDataValues = other.mDataValues;
+    mDataValues = other.mDataValues ? std::make_unique<std::map<std::wstring, std::wstring>>(*other.mDataValues)
+                                    : nullptr;
     mText = other.mText;
     mRecall.reset();
     mPlace = 0;
@@ -132,7 +133,13 @@ void TSongFile::ForgetGathered()
     mCurrentKey = -1;
     mUsedChords.clear();
     mSongChords.reset();
-    mDataValues.clear();
+    mDataValues.reset();
+}
+
+const std::map<std::wstring, std::wstring>& TSongFile::DataValues() const
+{
+    static const std::map<std::wstring, std::wstring> kNone;
+    return mDataValues ? *mDataValues : kNone;
 }
 
 const Cantabrix::ChordMap& TSongFile::SongChords() const
@@ -169,9 +176,11 @@ int TSongFile::ContinueOutput(bool inChorus, bool inTab)
 
 std::optional<std::wstring> TSongFile::DataValue(const std::wstring& key, const TCXPrefValues& prefs) const
 {
-    const auto own = mDataValues.find(SongText::Lower(SongText::Trim(key)));
-    if (own != mDataValues.end())
-        return own->second;
+    if (mDataValues) {
+        const auto own = mDataValues->find(SongText::Lower(SongText::Trim(key)));
+        if (own != mDataValues->end())
+            return own->second;
+    }
     const auto shared = prefs.dataValues.find(key);
     if (shared != prefs.dataValues.end())
         return shared->second;
@@ -180,9 +189,11 @@ std::optional<std::wstring> TSongFile::DataValue(const std::wstring& key, const 
 
 std::optional<std::wstring> TSongFile::DataValue(const std::wstring& key) const
 {
-    const auto own = mDataValues.find(SongText::Lower(SongText::Trim(key)));
-    if (own != mDataValues.end())
-        return own->second;
+    if (mDataValues) {
+        const auto own = mDataValues->find(SongText::Lower(SongText::Trim(key)));
+        if (own != mDataValues->end())
+            return own->second;
+    }
     const TCXPrefs& prefs = TSingleton<TCXPrefs>::Instance();
     const auto lock = prefs.Lock();
     const auto shared = prefs.dataValues.find(key);

@@ -121,7 +121,7 @@ public:
 
     // The song's data values (lower-case keys; the first occurrence in the
     // file wins), including its own footer format under "ftrfmtcx02".
-    const std::map<std::wstring, std::wstring>& DataValues() const { return mDataValues; }
+    const std::map<std::wstring, std::wstring>& DataValues() const;
     // The song's value for the key (trimmed and lower-cased), else the
     // settings' value for the key as given, else none.
     std::optional<std::wstring> DataValue(const std::wstring& key) const;
@@ -274,7 +274,8 @@ private:
     // Made by the first {define}: most songs define nothing, and a listed song
     // should not carry an empty map.
     std::unique_ptr<Cantabrix::ChordMap> mSongChords;
-    std::map<std::wstring, std::wstring> mDataValues;
+    // Made by the first data value: most songs have none.
+    std::unique_ptr<std::map<std::wstring, std::wstring>> mDataValues;
     std::unique_ptr<TChorusRecall> mRecall;
     boost::shared_array<wchar_t> mText;
     std::size_t mPlace = 0; // index into mText; kept between a stopped walk and its continuation

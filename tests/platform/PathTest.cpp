@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +45,25 @@ TEST_P(PathSplit, SplitsAndRebuilds)
     EXPECT_EQ(copy.Text(), c.rebuilt);
     EXPECT_TRUE(copy == path);
     EXPECT_EQ(TPath(path).Text(), c.storedText); // a copy keeps the text as it was
+
+    // The same from paths whose components were never asked for: a path is
+    // split only when first asked, and copies of it must not tell.
+    TPath assigned;
+    assigned = TPath(c.text);
+    TPath moved;
+    moved = std::move(assigned);
+    TPath fromUnsplit;
+    const TPath unsplit(c.text);
+    fromUnsplit = unsplit;
+    const TPath copied(unsplit);
+    for (const TPath* p : {&moved, &fromUnsplit}) {
+        EXPECT_EQ(p->Text(), c.rebuilt);
+        EXPECT_EQ(p->Components(), c.components);
+        EXPECT_EQ(p->IsRooted(), c.rooted);
+    }
+    EXPECT_EQ(copied.Text(), c.storedText);
+    EXPECT_EQ(copied.Components(), c.components);
+    EXPECT_EQ(copied.IsRooted(), c.rooted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,6 +172,52 @@ TEST(Path, LongComponentIsReportedAndKept)
     ::testing::internal::CaptureStderr();
     TPath fine(L"/x/" + std::wstring(1000, L'n'));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    // Once per long component, on splitting, copying and rebuilding alike.
+    const auto reports = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("path did not verify... \n"); at != std::string::npos;
+             at = text.find("path did not verify... \n", at + 1))
+            ++count;
+        return count;
+    };
+    const std::wstring twoLong = L"/" + longName + L"/x/" + longName;
+    ::testing::internal::CaptureStderr();
+    const TPath split(twoLong);
+    EXPECT_EQ(reports(::testing::internal::GetCapturedStderr()), 2u);
+    ::testing::internal::CaptureStderr();
+    const TPath copy(split);
+    EXPECT_EQ(reports(::testing::internal::GetCapturedStderr()), 2u);
+    ::testing::internal::CaptureStderr();
+    TPath assigned;
+    assigned = split; // copying, then rebuilding
+    EXPECT_EQ(assigned.Text(), twoLong);
+    EXPECT_EQ(reports(::testing::internal::GetCapturedStderr()), 4u);
+    EXPECT_EQ(copy.Components().size(), 4u);
+}
+
+TEST(Path, ThreadsSplitAPathOnce)
+{
+    // Paths of the song list are read by several threads; the first to ask
+    // for the components splits the text, the others wait for it.
+    for (int round = 0; round < 20; ++round) {
+        const TPath path(L"/songs/sub/folder/song" + std::to_wstring(round) + L".cho");
+        std::vector<std::thread> threads;
+        std::atomic<int> right{0};
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&path, &right, round] {
+                const TPath copy(path);
+                TPath assigned;
+                assigned = path;
+                if (path.NameCount() == 4 && *path.FileName() == L"song" + std::to_wstring(round) + L".cho" &&
+                    path.IsRooted() && copy.Components() == path.Components() && assigned == path &&
+                    assigned.Text() == path.Text())
+                    ++right;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(right.load(), 4);
+    }
 }
 
 class PathFiles : public ::testing::Test
