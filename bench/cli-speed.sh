@@ -69,6 +69,17 @@ if command -v chordii >/dev/null && command -v ps2pdf >/dev/null; then
   p="$p, $(stat -c %s "$work/peerG.pdf") B without (-G) (chordii + ps2pdf)"
 fi
 echo "| PDF, 1,000 songs | $t, $size B, peak $m | $p |"
+# The same without chord grids ("Print Grids" off, in settings of its own),
+# beside chordii -G.
+nogrids=$work/home-nogrids
+if [ ! -d "$nogrids" ]; then
+  mkdir -p "$nogrids"
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Quillfen\\Cantabrix]\r\n"Print Grids"="no"\r\n\r\n' |
+    iconv -f UTF-8 -t UTF-16LE | { printf '\377\376'; cat; } >"$work/nogrids.reg"
+  CANTABRIX_HOME=$nogrids "$tool" settings import "$work/nogrids.reg"
+fi
+CANTABRIX_HOME=$nogrids $pdf
+echo "| PDF without grids, 1,000 songs | $(stat -c %s "$work/out.pdf") B | - |"
 pdf10="$tool export --format pdf --paper Letter --songs $work/s10000 --recurse -o $work/out10.pdf $work/s10000.sgb"
 echo "| PDF, 10,000 songs: peak memory | $(peak $pdf10) | - |"
 echo "| list, 10,000 songs | $(median "$tool list --recurse $work/s10000"), peak $(peak $tool list --recurse "$work/s10000") | bare reads $(median "$bare $work/s10000") |"
