@@ -1,9 +1,11 @@
 #include "song/SongFile.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "chords/ChordMap.h"
+#include "platform/Codepage.h"
 #include "prefs/CXPrefs.h"
 #include "song/SongBytes.h"
 #include "song/SongOutput.h"
@@ -21,6 +23,22 @@ TSongFile::TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile 
     : mPath(std::move(path))
 {
     Gather(prefs, &listed);
+}
+
+TSongFile::TSongFile(TPath path, std::wstring_view text, const TCXPrefValues& prefs) : mPath(std::move(path))
+{
+    // As a UTF-8 file with a mark: nothing in the text can be taken for
+    // another encoding.
+    std::string encoded = "\xEF\xBB\xBF" + EncodeUtf8(text);
+    const std::size_t size = encoded.size();
+    encoded.append(8, '\0');
+    TSongBytes bytes;
+    bytes.data = encoded.data();
+    bytes.size = size;
+    bytes.encoding = TSongEncoding::Utf8;
+    bytes.markSize = 3;
+    mTextGiven = true;
+    Gather(prefs, nullptr, &bytes);
 }
 
 TSongFile::TSongFile(const TSongFile& other)
@@ -65,6 +83,10 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mDataValues = other.mDataValues ? std::make_unique<std::map<std::wstring, std::wstring>>(*other.mDataValues)
                                     : nullptr;
     mText = other.mText;
+    mTextGiven = other.mTextGiven;
+    mGivenText = other.mGivenText;
+    mGivenLength = other.mGivenLength;
+    mGivenControls = other.mGivenControls;
     mRecall.reset();
     mPlace = 0;
     mHasPlace = false;
@@ -73,7 +95,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
     mFileStatus = other.mFileStatus;
 }
 
-void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* listed)
+void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* listed, TSongBytes* given)
 {
     mAutoSpace = prefs.autoSpace;
     mPrintChords = prefs.printChords;
@@ -86,10 +108,12 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
     mOutput = &detector;
     TSongReadScope scope;
     TSongBytes bytes;
-    if (ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes, listed)) {
+    if (given || ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes, listed)) {
         // The detector sees neither chords nor lines, and without debug
-        // output no warning either: most files need not even be decoded.
-        const TBytesWalk walk = prefs.debugOutputErrors ? TBytesWalk::Undecided : ScanBytes(bytes);
+        // output no warning either: most files need not even be decoded. A
+        // given text is decoded all the same, to be kept.
+        const TBytesWalk walk =
+            prefs.debugOutputErrors || given ? TBytesWalk::Undecided : ScanBytes(bytes);
         if (walk == TBytesWalk::Undecided) {
             ForgetGathered();
             detector.title.clear();
@@ -97,7 +121,12 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
             detector.artists.clear();
             detector.copyright.clear();
             detector.keys.clear();
-            if (DecodeText(bytes)) {
+            if (DecodeText(given ? *given : bytes)) {
+                if (given) {
+                    mGivenText = mText;
+                    mGivenLength = mTextLength;
+                    mGivenControls = mHasStrayControls;
+                }
                 mCurrentKey = -1;
                 mPlace = 0;
                 mHasPlace = true;

@@ -63,6 +63,11 @@ public:
         const char* name = nullptr; // the entry's name within that folder
     };
     TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile);
+    // A song whose text is given instead of read: the song editor's text,
+    // saved or not. The path names the file the text belongs to (footers
+    // show it) and is never read; every walk reads the given text, decoded
+    // as a UTF-8 file with a mark would be.
+    TSongFile(TPath path, std::wstring_view text, const TCXPrefValues& prefs);
     TSongFile(const TSongFile& other);
     TSongFile& operator=(const TSongFile& other);
     virtual ~TSongFile();
@@ -180,7 +185,8 @@ private:
         Undecided // nothing usable was done: decode the text and Scan it
     };
 
-    void Gather(const TCXPrefValues& prefs, const TListedRegularFile* listed);
+    // Reads the file's bytes (or takes the given ones) and gathers the metadata.
+    void Gather(const TCXPrefValues& prefs, const TListedRegularFile* listed, TSongBytes* given = nullptr);
     void ForgetGathered();
     void CopyFrom(const TSongFile& other);
     int Scan(bool inChorus, bool inTab);
@@ -278,6 +284,12 @@ private:
     std::unique_ptr<std::map<std::wstring, std::wstring>> mDataValues;
     std::unique_ptr<TChorusRecall> mRecall;
     boost::shared_array<wchar_t> mText;
+    // The decoded text of a song made from a given text, which stands in for
+    // the file whenever the text is loaded.
+    bool mTextGiven = false;
+    boost::shared_array<wchar_t> mGivenText; // empty for an empty text
+    uint32_t mGivenLength = 0;
+    bool mGivenControls = false;
     std::size_t mPlace = 0; // index into mText; kept between a stopped walk and its continuation
     bool mHasPlace = false;
     uint32_t mTextLength = 0;

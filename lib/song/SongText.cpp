@@ -299,6 +299,13 @@ bool TSongFile::DecodeText(const TSongBytes& bytes)
 
 bool TSongFile::LoadTextDecoding(bool utf8Fallback)
 {
+    if (mTextGiven) {
+        // The given text stands in for the file, which is never read.
+        mText = mGivenText;
+        mTextLength = mGivenLength;
+        mHasStrayControls = mGivenControls;
+        return HasText();
+    }
     if (mText) {
         // Re-read only a file that changed; a file that vanished keeps the text held.
         const std::wstring& name = mPath.Text();

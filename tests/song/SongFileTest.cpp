@@ -143,6 +143,30 @@ TEST(SongFile, ConstructionReadsTheSameFromBytesAsFromDecodedText)
     EXPECT_EQ(artists(cases[11]), TArtists{L"Before NUL"});
 }
 
+TEST(SongFile, GivenTextStandsInForTheFile)
+{
+    // The song editor's text, saved or not, walked under the song's own path.
+    const TCXPrefValues prefs = DefaultPrefs();
+    const std::string text = "{title: Given}\n{artist: \xc3\x89}\n[C]la \x01\n{define: Q base-fret 1 frets 0 2 2 1 0 0}\n";
+    TempFile file("{title: On disk}\n[G]x\n");
+    TempFile same(text);
+    TSongFile given(file.Path(), DecodeUtf8(text), prefs);
+    EXPECT_EQ(given.Path().Text(), file.Path().Text());
+    EXPECT_EQ(Gathered(given), Gathered(TSongFile(same.Path(), prefs)));
+
+    LoggingVisitor fromFile(prefs);
+    TSongFile(same.Path(), prefs).Output(fromFile);
+    // A file changed or gone meanwhile is not read: the text stays the given one.
+    file.Write("{title: Changed}\n");
+    TSongFile copy(given);
+    for (TSongFile* song : {&given, &copy}) {
+        LoggingVisitor walk(prefs);
+        EXPECT_EQ(song->Output(walk), kOutputDone);
+        EXPECT_EQ(walk.Transcript(), fromFile.Transcript());
+    }
+    EXPECT_EQ(TSongFile(file.Path(), L"", prefs).Output(fromFile), kOutputNoText);
+}
+
 TEST(SongFile, VisitorThatIgnoresChordsSeesEverythingElse)
 {
     // The scanner skips what only chords and lines would show, and nothing more.
