@@ -84,9 +84,6 @@ void TSongFile::CopyFrom(const TSongFile& other)
                                     : nullptr;
     mText = other.mText;
     mTextGiven = other.mTextGiven;
-    mGivenText = other.mGivenText;
-    mGivenLength = other.mGivenLength;
-    mGivenControls = other.mGivenControls;
     mRecall.reset();
     mPlace = 0;
     mHasPlace = false;
@@ -122,11 +119,6 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
             detector.copyright.clear();
             detector.keys.clear();
             if (DecodeText(given ? *given : bytes)) {
-                if (given) {
-                    mGivenText = mText;
-                    mGivenLength = mTextLength;
-                    mGivenControls = mHasStrayControls;
-                }
                 mCurrentKey = -1;
                 mPlace = 0;
                 mHasPlace = true;

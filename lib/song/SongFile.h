@@ -85,7 +85,7 @@ public:
     // no text is held or when its modification time changed. True when a text
     // of at least one character is held.
     bool LoadText();
-    // Drops this copy's hold on the text.
+    // Drops this copy's hold on the text; a given text is kept.
     void ReleaseText();
     bool HasText() const { return mText && mTextLength > 0; }
 
@@ -284,17 +284,14 @@ private:
     std::unique_ptr<std::map<std::wstring, std::wstring>> mDataValues;
     std::unique_ptr<TChorusRecall> mRecall;
     boost::shared_array<wchar_t> mText;
-    // The decoded text of a song made from a given text, which stands in for
-    // the file whenever the text is loaded.
-    bool mTextGiven = false;
-    boost::shared_array<wchar_t> mGivenText; // empty for an empty text
-    uint32_t mGivenLength = 0;
-    bool mGivenControls = false;
     std::size_t mPlace = 0; // index into mText; kept between a stopped walk and its continuation
     bool mHasPlace = false;
     uint32_t mTextLength = 0;
     // The text held had control characters, now U+FFFD: each walk says so once.
     bool mHasStrayControls = false;
+    // The text was given, not read: it stands in for the file, is kept
+    // through ReleaseText and never re-read.
+    bool mTextGiven = false;
     TFileStatus mFileStatus{};
     // The character of the text that the next warning refers to (the
     // bracket of the chord or directive being read); kNoPlace when unknown.

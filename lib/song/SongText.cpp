@@ -292,6 +292,9 @@ bool TSongFile::DecodeText(const TSongBytes& bytes)
         mTextLength = DecodeSongText(bytes, mText, controls);
         mHasStrayControls = controls != 0;
     } catch (...) {
+        mText.reset();
+        mTextLength = 0;
+        mHasStrayControls = false;
         ReleaseText();
     }
     return HasText();
@@ -299,13 +302,8 @@ bool TSongFile::DecodeText(const TSongBytes& bytes)
 
 bool TSongFile::LoadTextDecoding(bool utf8Fallback)
 {
-    if (mTextGiven) {
-        // The given text stands in for the file, which is never read.
-        mText = mGivenText;
-        mTextLength = mGivenLength;
-        mHasStrayControls = mGivenControls;
+    if (mTextGiven) // the given text stands in for the file, which is never read
         return HasText();
-    }
     if (mText) {
         // Re-read only a file that changed; a file that vanished keeps the text held.
         const std::wstring& name = mPath.Text();
@@ -324,9 +322,11 @@ bool TSongFile::LoadTextDecoding(bool utf8Fallback)
 
 void TSongFile::ReleaseText()
 {
-    mText.reset();
-    mTextLength = 0;
-    mHasStrayControls = false;
+    if (!mTextGiven) {
+        mText.reset();
+        mTextLength = 0;
+        mHasStrayControls = false;
+    }
     // What the last walk gathered goes with the text: a walk starts them
     // anew, and a songbook's printer would otherwise keep them for every song.
     mUsedChords.clear();
