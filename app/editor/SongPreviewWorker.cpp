@@ -6,8 +6,6 @@
 #include <deque>
 
 #include <QColor>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 
 #include "fullscreen/SlideShow.h"
@@ -206,32 +204,15 @@ void TSongPreviewWorker::Loop()
     }
 }
 
-std::optional<TSongFile> TSongPreviewWorker::WriteSong(const TPreviewJob& job)
-{
-    if (!mFolder.isValid())
-        return std::nullopt;
-    const QString name = QFileInfo(job.path).fileName();
-    const QString path = mFolder.filePath(name.isEmpty() ? QStringLiteral("song.cho") : name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::nullopt;
-    // With a mark the reader takes it as UTF-8 whatever "Song Encoding" says.
-    file.write("\xEF\xBB\xBF");
-    file.write(job.text.toUtf8());
-    file.close();
-    return TSongFile(TPath(path.toStdWString()), job.prefs);
-}
-
 TPreviewResult TSongPreviewWorker::Run(const TPreviewJob& job)
 {
     const auto start = std::chrono::steady_clock::now();
     TPreviewResult result;
     result.generation = job.generation;
     result.pixelWidth = std::clamp(job.pixelWidth > 0 ? job.pixelWidth : kDefaultPixelWidth, 16, kMaxPixelWidth);
-    std::optional<TSongFile> written = WriteSong(job);
-    if (!written)
-        return result;
-    TSongFile& song = *written;
+    // The editor's text stands in for the file, whose path stays the song's
+    // own, so footers name the file and not a copy.
+    TSongFile song(TPath(job.path.toStdWString()), job.text.toStdWString(), job.prefs);
     const TSongCheck check = TSongChecker(job.prefs).Check(song);
     for (const TSongWarning& warning : check.warnings)
         result.warnings.push_back(

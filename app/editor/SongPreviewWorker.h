@@ -20,7 +20,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 
 #include "editor/SongTextEdit.h"
 #include "prefs/CXPrefs.h"
@@ -37,7 +36,7 @@ struct TPreviewJob
 {
     std::uint64_t generation = 0;
     QString text; // the editor's text, "\n" line breaks
-    // The song's file: the copy laid out gets its name. It is not read.
+    // The song's file: footers show its name and path. It is not read.
     QString path;
     TCXPrefValues prefs;
     bool slides = false;
@@ -79,12 +78,9 @@ public:
 
 private:
     void Loop();
-    // The text as a song file the reader can walk.
-    std::optional<TSongFile> WriteSong(const TPreviewJob& job);
 
     TPaintPages mPaintPages;
     std::function<void(TPreviewResult)> mDone;
-    QTemporaryDir mFolder;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::optional<TPreviewJob> mPending;

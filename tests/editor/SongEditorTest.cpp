@@ -21,12 +21,15 @@
 #include "tests/WaitUntil.h"
 #include <QTextBlock>
 
+#include <algorithm>
 #include <deque>
 
 #include "editor/SongEditor.h"
 #include "editor/SongPreviewView.h"
 #include "editor/SongPreviewWorker.h"
 #include "editor/SongTextEdit.h"
+#include "render/RecordingSurface.h"
+#include "render/SongbookPainter.h"
 
 namespace {
 
@@ -461,4 +464,39 @@ TEST(SongPreviewPage, FollowsTheOrientationOfTheLayout)
         EXPECT_EQ(page.physicalWidth > page.physicalHeight, c.landscape) << c.songsPerPage << c.devModeOrientation;
         EXPECT_EQ(page.logPixelsY, 600);
     }
+}
+
+// The preview walks the editor's text, not the file on disk, under the
+// song's own path: a footer names the song's file and folder, never a copy.
+TEST_F(SongEditorTest, PreviewWalksTheTextUnderTheSongsOwnPath)
+{
+    const QString path = Write(QStringLiteral("own name.cho"), "{title: On disk}\n");
+    std::vector<std::wstring> texts;
+    std::wstring walkedPath;
+    TSongPreviewWorker worker(
+        [&](const std::vector<TSongFile>& songs, const TCXPrefValues& prefs, TDrawingSurface& surface) {
+            walkedPath = songs.at(0).Path().Text();
+            TRecordingSurface recording(surface.DeviceCaps());
+            const TPrintResult printed = PaintSongbook(songs, prefs, recording);
+            for (const TRecordedText& text : recording.Texts())
+                texts.push_back(text.text);
+            return printed.totalPages;
+        },
+        nullptr);
+    TPreviewJob job;
+    job.text = QStringLiteral("{title: Typed}\n[C]la\n");
+    job.path = path;
+    job.prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
+    job.prefs.footer = L"%f in %F";
+    job.page = DefaultPreviewPage(job.prefs, 72);
+    const TPreviewResult result = worker.Run(job);
+    EXPECT_EQ(walkedPath, path.toStdWString());
+    EXPECT_EQ(result.SheetCount(), 0); // the recording surface drew instead
+    const auto shows = [&](const std::wstring& wanted) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::wstring& text) { return text.find(wanted) != std::wstring::npos; });
+    };
+    EXPECT_TRUE(shows(L"Typed"));
+    EXPECT_FALSE(shows(L"On disk"));
+    EXPECT_TRUE(shows(L"own name.cho in " + path.toStdWString())) << path.toStdString();
 }

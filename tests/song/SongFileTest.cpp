@@ -159,7 +159,9 @@ TEST(SongFile, GivenTextStandsInForTheFile)
     // A file changed or gone meanwhile is not read: the text stays the given one.
     file.Write("{title: Changed}\n");
     TSongFile copy(given);
-    for (TSongFile* song : {&given, &copy}) {
+    for (TSongFile* song : {&given, &copy, &given}) {
+        // Printing lets go of each song's text after it; a given one stays.
+        song->ReleaseText();
         LoggingVisitor walk(prefs);
         EXPECT_EQ(song->Output(walk), kOutputDone);
         EXPECT_EQ(walk.Transcript(), fromFile.Transcript());
