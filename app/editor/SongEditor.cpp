@@ -47,6 +47,8 @@ namespace {
 constexpr int kResizeSettleMs = 120;
 constexpr int kWarningLineRole = Qt::UserRole;
 constexpr int kWarningColumnRole = Qt::UserRole + 1;
+// The warnings list grows with its warnings up to this many rows, then scrolls.
+constexpr int kWarningRowsShown = 4;
 
 std::vector<QPointer<CSongEditor>>& Editors()
 {
@@ -147,7 +149,6 @@ void CSongEditor::BuildWindow()
     mWarningList = new QListWidget(this);
     mWarningList->setObjectName(QStringLiteral("warningList"));
     mWarningList->setAccessibleName(tr("Warnings"));
-    mWarningList->setMaximumHeight(120);
     auto jump = [this](QListWidgetItem* item) {
         if (item)
             mText->GoTo(item->data(kWarningLineRole).toInt(), item->data(kWarningColumnRole).toInt());
@@ -192,6 +193,8 @@ void CSongEditor::BuildWindow()
     mReplaceText = new QLineEdit(mFindBar);
     mReplaceText->setObjectName(QStringLiteral("replaceText"));
     replaceLabel->setBuddy(mReplaceText);
+    for (QLineEdit* field : {mFindText, mReplaceText})
+        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 12);
     auto* findNext = new QPushButton(tr("Find Ne&xt"), mFindBar);
     findNext->setObjectName(QStringLiteral("findNextButton"));
     auto* replace = new QPushButton(tr("&Replace"), mFindBar);
@@ -225,7 +228,6 @@ void CSongEditor::BuildWindow()
     leftLayout->setSpacing(2);
     leftLayout->addWidget(mReloadBar);
     leftLayout->addWidget(mText, 1);
-    leftLayout->addWidget(mFindBar);
     leftLayout->addWidget(mWarningList);
 
     mPreview = new CSongPreviewView(this);
@@ -260,7 +262,15 @@ void CSongEditor::BuildWindow()
     mSplitter->setStretchFactor(0, 1);
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setChildrenCollapsible(false);
-    setCentralWidget(mSplitter);
+    // The find bar runs under both sides: beside the text alone it would
+    // squeeze its fields on a narrow or magnified screen.
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(2);
+    centralLayout->addWidget(mSplitter, 1);
+    centralLayout->addWidget(mFindBar);
+    setCentralWidget(central);
 
     mFormatLabel = new QLabel(this);
     mFormatLabel->setObjectName(QStringLiteral("fileFormat"));
@@ -273,7 +283,11 @@ void CSongEditor::BuildWindow()
         mPlaceLabel->setText(
             tr("Line %1, Col %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
     });
-    resize(1200, 760);
+    // A small or magnified screen gets a window that fits on it.
+    QSize size(1200, 760);
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 void CSongEditor::BuildMenus()
@@ -576,7 +590,11 @@ void CSongEditor::ShowLayout(const TPreviewResult& result)
         item->setData(kWarningLineRole, warning.line);
         item->setData(kWarningColumnRole, warning.column);
     }
-    mWarningList->setVisible(!result.warnings.empty());
+    // As high as its warnings, up to a few rows: the text keeps its room.
+    const int rows = std::min(mWarningList->count(), kWarningRowsShown);
+    if (rows > 0)
+        mWarningList->setFixedHeight(rows * mWarningList->sizeHintForRow(0) + 2 * mWarningList->frameWidth());
+    mWarningList->setVisible(rows > 0);
 }
 
 // --- Commands ---

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -499,4 +500,31 @@ TEST_F(SongEditorTest, PreviewWalksTheTextUnderTheSongsOwnPath)
     EXPECT_TRUE(shows(L"Typed"));
     EXPECT_FALSE(shows(L"On disk"));
     EXPECT_TRUE(shows(L"own name.cho in " + path.toStdWString())) << path.toStdString();
+}
+
+// On a screen smaller than the window would like (a small or magnified
+// one) the editor fits, one warning takes one row, and the find bar opens
+// without pushing the window past the screen.
+TEST_F(SongEditorTest, FitsASmallScreen)
+{
+    const QString path = Write(QStringLiteral("f.cho"), "{title: F}\n[C]la [Qq7]la\n");
+    TSongEditorServices services;
+    services.prompts = mPrompts;
+    CSongEditor* editor = OpenSongEditor(path, services);
+    const QSize screen = editor->screen()->availableGeometry().size();
+    ASSERT_LT(screen.width(), 1200) << "the test screen is as large as the window's own size";
+    EXPECT_LE(editor->width(), screen.width());
+    EXPECT_LE(editor->height(), screen.height());
+
+    WaitForLayout(editor);
+    QListWidget* warnings = editor->WarningList();
+    ASSERT_EQ(warnings->count(), 1);
+    EXPECT_LT(warnings->height(), 2 * warnings->sizeHintForRow(0));
+
+    editor->Action("find")->trigger();
+    QApplication::processEvents();
+    auto* find = editor->findChild<QLineEdit*>(QStringLiteral("findText"));
+    ASSERT_TRUE(find && find->isVisible());
+    EXPECT_GE(find->width(), find->fontMetrics().averageCharWidth() * 12);
+    EXPECT_LE(editor->width(), screen.width());
 }
