@@ -232,6 +232,28 @@ private:
     // walk shows a part of the song again: no body start, no grids at its
     // end, and it returns 2 when it reached the end.
     int ScanText(std::size_t& place, std::size_t end, bool inChorus, bool inTab, bool replay);
+    // The steps of a walk (SongScanner.cpp).
+    struct TScanWalk;
+    struct TChordLookup;
+    // Reads one line, or as much of a longer one as the line buffer holds.
+    void ScanLine(TScanWalk& walk);
+    // A "[" or "{": a chord or directive starts, unless a chord is open.
+    void OpenToken(TScanWalk& walk, wchar_t bracket);
+    // A "]" or "}" that closes a chord: the chord is looked up and shown
+    // with the lyric text before it.
+    void CloseChord(TScanWalk& walk);
+    // What the chord written as token stands for under the walk's shift and
+    // key: the song's own definition, else the chord table's, else none.
+    const TChordLookup& LookUpChord(TScanWalk& walk, std::wstring_view token);
+    // A "]" or "}" that closes a directive: the directive is handled and the
+    // rest of its line dropped.
+    void CloseDirective(TScanWalk& walk);
+    // A line break: warnings for what it leaves open, then the chord row and
+    // the lyric line gathered.
+    void EndLine(TScanWalk& walk);
+    // The walk's result: at the end of the text the open chorus is reported
+    // and the chord grids shown; a full page keeps the line to resume at.
+    int FinishScan(TScanWalk& walk);
     // Shows the last chorus again for the {chorus} on the line at
     // directiveLine, from its start or from where a full page stopped it.
     int ReplayChorus(std::size_t directiveLine);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chords/CXChords.h"
 #include "chords/ChordNames.h"
@@ -27,6 +28,10 @@ namespace {
 constexpr std::size_t kLineBufferSize = 1024;
 // Formatted warnings keep the length of the original's message buffer.
 constexpr std::size_t kWarningBufferSize = 1024;
+// Where no chord or directive token is open.
+constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
+// The chords one walk keeps looked up; more are looked up each time met.
+constexpr std::size_t kMaxCachedChords = 64;
 
 constexpr wchar_t kCR = L'\r';
 constexpr wchar_t kLF = L'\n';
@@ -233,232 +238,348 @@ int TSongFile::ReplayChorus(std::size_t directiveLine)
     return result;
 }
 
-int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool inTab, bool replay)
+// A chord as written, and what looking it up under a shift and key gave.
+struct TSongFile::TChordLookup
 {
-    if (!mOutput || !HasText())
-        return kOutputContinue;
+    std::wstring_view token; // within the walked text
+    std::wstring name;       // transposed
+    const Cantabrix::TChordDef* def = nullptr; // none: no table defines the chord
+};
 
-    TSongOutput& out = *mOutput;
-    const TCXPrefValues& prefs = out.Prefs();
-    const bool autoSpace = mAutoSpace;
-    const bool printChords = mPrintChords;
+// One walk of the text (ScanText): where it is, the chord or directive open,
+// the lyric line gathered so far, and the chords it looked up.
+struct TSongFile::TScanWalk
+{
+    TScanWalk(TSongOutput& output, const wchar_t* walked, std::size_t end, std::size_t place, bool chorus,
+              bool tab, bool replaying, bool autoSpacing, bool chords)
+        : out(output), prefs(output.Prefs()), text(walked), length(end), replay(replaying),
+          autoSpace(autoSpacing), printChords(chords), chordsSeen(!output.IgnoresChords()),
+          lookUpChords(chords && (chordsSeen || prefs.debugOutputErrors)), p(place), inChorus(chorus),
+          inTab(tab), stops(tab ? &kStopsInTab : &kStopsOutsideTab), bodyNotStarted(!replaying), lineStart(place)
+    {
+    }
+    TScanWalk(const TScanWalk&) = delete;
+    TScanWalk& operator=(const TScanWalk&) = delete;
+
+    void Report(int code)
+    {
+        result = code;
+        resultFromBreak = false;
+    }
+    void StartBody()
+    {
+        if (bodyNotStarted) {
+            Report(out.BeginSongBody());
+            bodyNotStarted = false;
+        }
+    }
+    void StartLine()
+    {
+        n = 0;
+        lineHasChord = false;
+        lineHasText = false;
+        lineDone = false;
+        lineStart = p;
+    }
+    // A run of characters that are no stop: part of the open token, which
+    // is read when its bracket closes, or lyric text.
+    void ScanRun();
+    // A "#" that starts a line outside a tab: the line is a comment.
+    void SkipCommentLine();
+
+    TSongOutput& out;
+    const TCXPrefValues& prefs;
+    const wchar_t* const text;
+    const std::size_t length;
+    const bool replay; // a replayed part lies within the body
+    const bool autoSpace;
+    const bool printChords;
     // A visitor that ignores chords and lines sees a chord only through the
     // "Undefined chord" warning, which shows only with debug output on.
-    const bool chordsSeen = !out.IgnoresChords();
-    const bool lookUpChords = printChords && (chordsSeen || prefs.debugOutputErrors);
-    Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+    const bool chordsSeen;
+    const bool lookUpChords;
 
+    std::size_t p;
+    bool inChorus;
+    bool inTab;
+    const TStops* stops;
     bool inChord = false;
     bool inDirective = false;
-    // A replayed part lies within the body.
-    bool bodyNotStarted = !replay;
+    bool bodyNotStarted;
     // Where the open chord or directive token starts, kNoToken when none.
-    constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
     std::size_t tokenStart = kNoToken;
     int result = kOutputContinue;
     // Whether the latest result came from {column_break}, {new_page} or
     // {new_physical_page}: those are not read again after a full page.
     bool resultFromBreak = false;
 
-    const wchar_t* const text = mText.get();
-    const std::size_t length = std::min<std::size_t>(end, mTextLength);
-    std::size_t p = place;
-    const TPlaceKeeper keeper(place, p);
-    std::size_t lineStart = p;
-    const TStops* stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
+    // The line being read, and its lyric text gathered so far.
+    std::size_t lineStart;
+    std::size_t n = 0;
+    bool lineHasChord = false;
+    bool lineHasText = false;
+    bool lineDone = false;
     wchar_t line[kLineBufferSize + 1];
 
-    auto report = [&](int code) {
-        result = code;
-        resultFromBreak = false;
-    };
-    auto startBody = [&]() {
-        if (bodyNotStarted) {
-            report(out.BeginSongBody());
-            bodyNotStarted = false;
+    // A song repeats a handful of chords many times, and each lookup would
+    // work out the shift and key again, transpose the name and search the
+    // song's and the chord table's maps. The chords looked up hold for the
+    // shift and key, which only directives change; a {define} may change
+    // what a name stands for.
+    bool chordContextKnown = false;
+    int8_t shift = 0;
+    const Cantabrix::TChordDef* key = nullptr;
+    std::vector<TChordLookup> chords;
+    TChordLookup uncached; // a chord beyond those kept
+};
+
+void TSongFile::TScanWalk::ScanRun()
+{
+    if (inChord || inDirective) {
+        do
+            ++p;
+        while (p < length && !(*stops)(text[p]));
+    } else if (printChords) {
+        // A run of lyric text, up to the next bracket or line end or as far
+        // as the line buffer or the text goes.
+        const std::size_t end = std::min(length, p + (kLineBufferSize - n));
+        std::size_t q = p + 1;
+        while (q < end && !(*stops)(text[q]))
+            ++q;
+        if (chordsSeen) {
+            std::wmemcpy(line + n, text + p, q - p);
+            for (std::size_t i = p; !lineHasText && i < q; ++i)
+                lineHasText = !SongText::IsSpace(text[i]);
         }
-    };
+        n += q - p;
+        p = q;
+    } else {
+        // Without chords, leading spaces are dropped and runs of spaces
+        // become one.
+        const wchar_t c = text[p];
+        if (!(c == L' ' && (n == 0 || line[n - 1] == L' '))) {
+            line[n++] = c;
+            if (!lineHasText && !SongText::IsSpace(c))
+                lineHasText = true;
+        }
+        ++p;
+    }
+}
 
-    while (result == kOutputContinue && p < length && text[p] != 0) {
-        std::size_t n = 0;
-        bool lineHasChord = false;
-        bool lineHasText = false;
-        bool lineDone = false;
-        lineStart = p;
+void TSongFile::TScanWalk::SkipCommentLine()
+{
+    std::size_t q = p;
+    while (text[q] != 0 && text[q] != kCR && text[q] != kLF)
+        ++q;
+    p = LastOfLineBreak(text, q);
+    lineDone = true;
+}
 
-        while (!lineDone && text[p] != 0 && result == kOutputContinue) {
-            // A line longer than the buffer is cut: what was gathered is
-            // dropped and gathering starts again here as if a line began.
-            if (p >= length || n >= kLineBufferSize)
-                break;
+int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool inTab, bool replay)
+{
+    if (!mOutput || !HasText())
+        return kOutputContinue;
+    TScanWalk walk(*mOutput, mText.get(), std::min<std::size_t>(end, mTextLength), place, inChorus, inTab, replay,
+                   mAutoSpace, mPrintChords);
+    const TPlaceKeeper keeper(place, walk.p);
+    while (walk.result == kOutputContinue && walk.p < walk.length && walk.text[walk.p] != 0)
+        ScanLine(walk);
+    return FinishScan(walk);
+}
 
-            const wchar_t c = text[p];
-            if (!(*stops)(c) && !(c == L'#' && p == lineStart && !inTab)) {
-                if (inChord || inDirective) {
-                    // Part of the token, which is read when its bracket closes.
-                    do
-                        ++p;
-                    while (p < length && !(*stops)(text[p]));
-                } else if (printChords) {
-                    // A run of lyric text, up to the next bracket or line end
-                    // or as far as the line buffer or the text goes.
-                    const std::size_t end = std::min(length, p + (kLineBufferSize - n));
-                    std::size_t q = p + 1;
-                    while (q < end && !(*stops)(text[q]))
-                        ++q;
-                    if (chordsSeen) {
-                        std::wmemcpy(line + n, text + p, q - p);
-                        for (std::size_t i = p; !lineHasText && i < q; ++i)
-                            lineHasText = !SongText::IsSpace(text[i]);
-                    }
-                    n += q - p;
-                    p = q;
-                } else {
-                    // Without chords, leading spaces are dropped and runs of
-                    // spaces become one.
-                    if (!(c == L' ' && (n == 0 || line[n - 1] == L' '))) {
-                        line[n++] = c;
-                        if (!lineHasText && !SongText::IsSpace(c))
-                            lineHasText = true;
-                    }
-                    ++p;
-                }
-                continue;
+void TSongFile::ScanLine(TScanWalk& walk)
+{
+    walk.StartLine();
+    const wchar_t* const text = walk.text;
+    while (!walk.lineDone && text[walk.p] != 0 && walk.result == kOutputContinue) {
+        // A line longer than the buffer is cut: what was gathered is dropped
+        // and gathering starts again here as if a line began.
+        if (walk.p >= walk.length || walk.n >= kLineBufferSize)
+            break;
+
+        const wchar_t c = text[walk.p];
+        if (!(*walk.stops)(c) && !(c == L'#' && walk.p == walk.lineStart && !walk.inTab)) {
+            walk.ScanRun();
+            continue;
+        }
+        if ((c == L'[' && !walk.inTab) || c == L'{') {
+            OpenToken(walk, c);
+        } else if ((c == L']' && !walk.inTab) || c == L'}') {
+            if (walk.inChord) {
+                CloseChord(walk);
+            } else if (walk.inDirective) {
+                CloseDirective(walk);
+            } else {
+                mWarnAt = walk.p;
+                Warn(L"']' or '}' found with no matching '[' or '{'");
             }
+        } else if (c == kCR || c == kLF) {
+            EndLine(walk);
+        } else if (c == L'#') {
+            walk.SkipCommentLine();
+        }
+        // A NUL ends the text; anything else was handled above.
 
-            if (c == L'[' && !inTab) {
-                if (!inChord) {
-                    inChord = true;
-                    tokenStart = p + 1;
-                } else {
-                    mWarnAt = p;
-                    Warn(L"Opening a chord within a chord!");
-                }
-            } else if (c == L'{') {
-                if (!inChord) {
-                    inDirective = true;
-                    tokenStart = p + 1;
-                } else {
-                    mWarnAt = p;
-                    Warn(L"Opening a directive within a chord!");
-                }
-            } else if ((c == L']' && !inTab) || c == L'}') {
-                if (inChord) {
-                    inChord = false;
-                    startBody();
-                    if (printChords && chordsSeen && !lineHasChord)
-                        report(out.BeginChordRow());
-                    if (lookUpChords) {
-                        const std::wstring_view token =
-                            tokenStart != kNoToken ? std::wstring_view(text + tokenStart, p - tokenStart)
-                                                   : std::wstring_view();
-                        const std::wstring name = Cantabrix::TransposeChordName(token, ChordShift(prefs));
-                        const Cantabrix::TChordDef* key = KeyContext(prefs);
-                        const Cantabrix::TChordDef* def = nullptr;
-                        if (mSongChords)
-                            def = mUkulele ? mSongChords->FindFourString(name, key)
-                                           : mSongChords->Find(name, key);
-                        if (!def)
-                            def = mUkulele ? table.FindFourString(name, key) : table.Find(name, key);
-                        if (!def) {
-                            mWarnAt = tokenStart != kNoToken ? tokenStart - 1 : p;
-                            WarnLimited(L"Undefined chord: " + name);
-                            if (chordsSeen) {
-                                if (!mPlaceholderChord)
-                                    mPlaceholderChord = std::make_unique<Cantabrix::TChordDef>();
-                                else
-                                    *mPlaceholderChord = Cantabrix::TChordDef();
-                                mPlaceholderChord->SetName(name);
-                                if (mUkulele)
-                                    mPlaceholderChord->MakeFourString();
-                                def = mPlaceholderChord.get();
-                            }
-                        } else if (chordsSeen) {
-                            mUsedChords.insert(def);
-                        }
-                        if (chordsSeen) {
-                            line[n] = 0;
-                            report(out.Chord(*def, line));
-                        }
-                    }
-                    lineHasChord = true;
-                    tokenStart = kNoToken;
-                } else if (inDirective) {
-                    inDirective = false;
-                    // After a chord closed inside the directive there is no
-                    // token start, and the directive is dropped.
-                    const bool hadToken = tokenStart != kNoToken;
-                    const std::wstring_view token =
-                        hadToken ? std::wstring_view(text + tokenStart, p - tokenStart) : std::wstring_view();
-                    tokenStart = kNoToken;
-                    p = LastOfLineBreak(text, p + 1);
-                    lineDone = true;
-                    if (!token.empty()) {
-                        const bool wasInChorus = inChorus;
-                        if (mRecall)
-                            mRecall->resumeHere = !replay && mRecall->pausedLine == lineStart;
-                        mWarnAt = static_cast<std::size_t>(token.data() - text) - 1;
-                        report(HandleDirective(token, inChorus, inTab, bodyNotStarted, printChords));
-                        if (!wasInChorus && inChorus)
-                            mOpenChorusAt = mWarnAt;
-                        resultFromBreak = IsPageBreakDirective(mLastDirective);
-                        if (!replay)
-                            NoteChorusBounds(wasInChorus, inChorus, lineStart, p + 1);
-                        if (mRecall && mRecall->replayRequested) {
-                            if (result == kOutputContinue)
-                                report(ReplayChorus(lineStart));
-                            mRecall->replayRequested = false;
-                            mLastDirective = SongDirective::kChorus;
-                        }
-                        stops = inTab ? &kStopsInTab : &kStopsOutsideTab;
-                    }
-                } else {
-                    mWarnAt = p;
-                    Warn(L"']' or '}' found with no matching '[' or '{'");
-                }
-            } else if (c == kCR || c == kLF) {
-                mWarnAt = p;
-                if (inDirective)
-                    Warn(L"Line ends while in a directive!");
-                if (inChord)
-                    Warn(L"Line ends while in a chord!");
-                if (chordsSeen && ((printChords && lineHasChord) || !autoSpace))
-                    report(out.EndChordRow());
-                if (bodyNotStarted && (printChords || !inTab))
-                    startBody();
-                if (chordsSeen && (!lineHasChord || lineHasText || !autoSpace) && (printChords || !inTab)) {
-                    line[n] = 0;
-                    report(out.LyricLine(line));
-                }
-                // An unclosed bracket never carries over into the next line.
-                inChord = false;
-                inDirective = false;
-                tokenStart = kNoToken;
-                p = LastOfLineBreak(text, p);
-                lineDone = true;
-            } else if (c == L'#') {
-                // A comment line (the "#" is its first character, outside a tab).
-                std::size_t q = p;
-                while (text[q] != 0 && text[q] != kCR && text[q] != kLF)
-                    ++q;
-                p = LastOfLineBreak(text, q);
-                lineDone = true;
+        if (text[walk.p] != 0)
+            ++walk.p;
+    }
+}
+
+void TSongFile::OpenToken(TScanWalk& walk, wchar_t bracket)
+{
+    if (walk.inChord) {
+        mWarnAt = walk.p;
+        Warn(bracket == L'[' ? L"Opening a chord within a chord!" : L"Opening a directive within a chord!");
+        return;
+    }
+    (bracket == L'[' ? walk.inChord : walk.inDirective) = true;
+    walk.tokenStart = walk.p + 1;
+}
+
+void TSongFile::CloseChord(TScanWalk& walk)
+{
+    TSongOutput& out = walk.out;
+    walk.inChord = false;
+    walk.StartBody();
+    if (walk.printChords && walk.chordsSeen && !walk.lineHasChord)
+        walk.Report(out.BeginChordRow());
+    if (walk.lookUpChords) {
+        const std::wstring_view token = walk.tokenStart != kNoToken
+                                            ? std::wstring_view(walk.text + walk.tokenStart, walk.p - walk.tokenStart)
+                                            : std::wstring_view();
+        const TChordLookup& chord = LookUpChord(walk, token);
+        const Cantabrix::TChordDef* def = chord.def;
+        if (!def) {
+            mWarnAt = walk.tokenStart != kNoToken ? walk.tokenStart - 1 : walk.p;
+            WarnLimited(L"Undefined chord: " + chord.name);
+            if (walk.chordsSeen) {
+                if (!mPlaceholderChord)
+                    mPlaceholderChord = std::make_unique<Cantabrix::TChordDef>();
+                else
+                    *mPlaceholderChord = Cantabrix::TChordDef();
+                mPlaceholderChord->SetName(chord.name);
+                if (mUkulele)
+                    mPlaceholderChord->MakeFourString();
+                def = mPlaceholderChord.get();
             }
-            // A NUL ends the text; anything else was handled above.
-
-            if (text[p] != 0)
-                ++p;
+        } else if (walk.chordsSeen) {
+            mUsedChords.insert(def);
+        }
+        if (walk.chordsSeen) {
+            walk.line[walk.n] = 0;
+            walk.Report(out.Chord(*def, walk.line));
         }
     }
+    walk.lineHasChord = true;
+    walk.tokenStart = kNoToken;
+}
 
-    if (result == kOutputContinue && replay)
+const TSongFile::TChordLookup& TSongFile::LookUpChord(TScanWalk& walk, std::wstring_view token)
+{
+    if (!walk.chordContextKnown) {
+        const int8_t shift = ChordShift(walk.prefs);
+        const Cantabrix::TChordDef* key = KeyContext(walk.prefs);
+        if (shift != walk.shift || key != walk.key)
+            walk.chords.clear();
+        walk.shift = shift;
+        walk.key = key;
+        walk.chordContextKnown = true;
+    }
+    for (const TChordLookup& chord : walk.chords)
+        if (chord.token == token)
+            return chord;
+
+    TChordLookup found{token, Cantabrix::TransposeChordName(token, walk.shift), nullptr};
+    if (mSongChords)
+        found.def = mUkulele ? mSongChords->FindFourString(found.name, walk.key)
+                             : mSongChords->Find(found.name, walk.key);
+    if (!found.def) {
+        Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+        found.def = mUkulele ? table.FindFourString(found.name, walk.key) : table.Find(found.name, walk.key);
+    }
+    if (walk.chords.size() < kMaxCachedChords) {
+        walk.chords.push_back(std::move(found));
+        return walk.chords.back();
+    }
+    walk.uncached = std::move(found);
+    return walk.uncached;
+}
+
+void TSongFile::CloseDirective(TScanWalk& walk)
+{
+    walk.inDirective = false;
+    // After a chord closed inside the directive there is no token start, and
+    // the directive is dropped.
+    const std::wstring_view token = walk.tokenStart != kNoToken
+                                        ? std::wstring_view(walk.text + walk.tokenStart, walk.p - walk.tokenStart)
+                                        : std::wstring_view();
+    walk.tokenStart = kNoToken;
+    walk.p = LastOfLineBreak(walk.text, walk.p + 1);
+    walk.lineDone = true;
+    if (token.empty())
+        return;
+
+    const bool wasInChorus = walk.inChorus;
+    if (mRecall)
+        mRecall->resumeHere = !walk.replay && mRecall->pausedLine == walk.lineStart;
+    mWarnAt = static_cast<std::size_t>(token.data() - walk.text) - 1;
+    walk.Report(HandleDirective(token, walk.inChorus, walk.inTab, walk.bodyNotStarted, walk.printChords));
+    if (!wasInChorus && walk.inChorus)
+        mOpenChorusAt = mWarnAt;
+    walk.resultFromBreak = IsPageBreakDirective(mLastDirective);
+    // The key, the capo and the song's own chords change only here.
+    walk.chordContextKnown = false;
+    if (mLastDirective == SongDirective::kDefine)
+        walk.chords.clear();
+    if (!walk.replay)
+        NoteChorusBounds(wasInChorus, walk.inChorus, walk.lineStart, walk.p + 1);
+    if (mRecall && mRecall->replayRequested) {
+        if (walk.result == kOutputContinue)
+            walk.Report(ReplayChorus(walk.lineStart));
+        mRecall->replayRequested = false;
+        mLastDirective = SongDirective::kChorus;
+        // The chorus shown again may have defined chords of its own.
+        walk.chords.clear();
+    }
+    walk.stops = walk.inTab ? &kStopsInTab : &kStopsOutsideTab;
+}
+
+void TSongFile::EndLine(TScanWalk& walk)
+{
+    TSongOutput& out = walk.out;
+    mWarnAt = walk.p;
+    if (walk.inDirective)
+        Warn(L"Line ends while in a directive!");
+    if (walk.inChord)
+        Warn(L"Line ends while in a chord!");
+    if (walk.chordsSeen && ((walk.printChords && walk.lineHasChord) || !walk.autoSpace))
+        walk.Report(out.EndChordRow());
+    if (walk.bodyNotStarted && (walk.printChords || !walk.inTab))
+        walk.StartBody();
+    if (walk.chordsSeen && (!walk.lineHasChord || walk.lineHasText || !walk.autoSpace) &&
+        (walk.printChords || !walk.inTab)) {
+        walk.line[walk.n] = 0;
+        walk.Report(out.LyricLine(walk.line));
+    }
+    // An unclosed bracket never carries over into the next line.
+    walk.inChord = false;
+    walk.inDirective = false;
+    walk.tokenStart = kNoToken;
+    walk.p = LastOfLineBreak(walk.text, walk.p);
+    walk.lineDone = true;
+}
+
+int TSongFile::FinishScan(TScanWalk& walk)
+{
+    if (walk.result == kOutputContinue && walk.replay)
         return kOutputContinue;
-    if (result == kOutputContinue) {
-        if (inChorus) {
+    if (walk.result == kOutputContinue) {
+        if (walk.inChorus) {
             mWarnAt = mOpenChorusAt;
             Warn(L"Chorus not closed.");
         }
-        if (printChords && mPrintGrids && chordsSeen) {
+        if (walk.printChords && mPrintGrids && walk.chordsSeen) {
+            const TCXPrefValues& prefs = walk.prefs;
             const TChordSet withoutGrids = NoGridSet(prefs);
             TChordSet grids;
             for (const Cantabrix::TChordDef* def : mUsedChords)
@@ -468,19 +589,19 @@ int TSongFile::ScanText(std::size_t& place, std::size_t end, bool inChorus, bool
             const Cantabrix::TChordDef* key = KeyContext(prefs);
             const bool unfriendly = !friendlyKeys.empty() && key && !friendlyKeys.count(key);
             if (!unfriendly)
-                out.ChordGrids(grids);
+                walk.out.ChordGrids(grids);
         }
         mCurrentKey = 0;
         return kOutputDone;
     }
-    if (result == kOutputPageFull) {
+    if (walk.result == kOutputPageFull) {
         // The resumed walk reads the whole line again, unless a page or column
         // break asked for the new page: that one is done.
-        if (!resultFromBreak)
-            p = lineStart;
+        if (!walk.resultFromBreak)
+            walk.p = walk.lineStart;
         return kOutputPageFull;
     }
-    return result;
+    return walk.result;
 }
 
 void TSongFile::NoteChorusBounds(bool wasInChorus, bool inChorus, std::size_t directiveLine,

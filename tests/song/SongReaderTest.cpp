@@ -161,6 +161,32 @@ TEST(SongReader, FollowsTheSongsSettings)
     });
 }
 
+// A chord defined again within the song stands for its latest definition
+// from there on, in every walk, however often it was met before.
+TEST(SongReader, ARedefinedChordTakesItsNewDefinition)
+{
+    class TBaseFrets : public LoggingVisitor
+    {
+    public:
+        using LoggingVisitor::LoggingVisitor;
+        std::vector<std::string> chords;
+        int Chord(const Cantabrix::TChordDef& chord, const wchar_t*) override
+        {
+            chords.push_back(Name(chord) + " " + std::to_string(chord.BaseFret()));
+            return kOutputContinue;
+        }
+    };
+    const TCXPrefValues prefs = DefaultPrefs();
+    TempFile file("{define: Qx base-fret 2 frets 0 2 2 1 0 0}\n[Qx]a [Qx]b [C]\n"
+                  "{define: Qx base-fret 5 frets 0 2 2 1 0 0}\n[Qx]c [C]\n");
+    TSongFile song(file.Path(), prefs);
+    for (int walk = 0; walk < 2; ++walk) {
+        TBaseFrets visitor(prefs);
+        song.Output(visitor);
+        EXPECT_EQ(visitor.chords, (std::vector<std::string>{"Qx 2", "Qx 2", "C 1", "Qx 5", "C 1"})) << walk;
+    }
+}
+
 TEST(SongReader, HandlesDirectivesByNameAndPrefix)
 {
     RunCases({
