@@ -27,16 +27,16 @@ constexpr int kSongs = 1000;
 class TRandom
 {
 public:
-    explicit TRandom(uint64_t seed) : m_state(seed) {}
+    explicit TRandom(uint64_t seed) : mState(seed) {}
     uint32_t Next()
     {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<uint32_t>(m_state >> 33);
+        mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(mState >> 33);
     }
     std::size_t Below(std::size_t n) { return Next() % n; }
 
 private:
-    uint64_t m_state;
+    uint64_t mState;
 };
 
 const wchar_t* const kWords[] = {L"love",  L"river", L"grace",  L"morning", L"light", L"home",  L"road",

@@ -20,21 +20,21 @@ std::wstring WithoutWhiteSpace(const std::wstring& text)
 }
 
 CKeyValueEditor::CKeyValueEditor(QWidget* parent)
-    : QDialog(parent), m_key(new QLineEdit(this)), m_value(new QLineEdit(this))
+    : QDialog(parent), mKey(new QLineEdit(this)), mValue(new QLineEdit(this))
 {
     setWindowTitle(tr("Data Key and Value"));
     setObjectName(QStringLiteral("168"));
-    m_key->setObjectName(QStringLiteral("1191"));
-    m_value->setObjectName(QStringLiteral("1152"));
-    m_value->setMinimumWidth(280);
+    mKey->setObjectName(QStringLiteral("1191"));
+    mValue->setObjectName(QStringLiteral("1152"));
+    mValue->setMinimumWidth(280);
 
     auto* form = new QFormLayout;
     auto* keyLabel = new QLabel(tr("Key:"), this);
-    keyLabel->setBuddy(m_key);
+    keyLabel->setBuddy(mKey);
     auto* valueLabel = new QLabel(tr("Value:"), this);
-    valueLabel->setBuddy(m_value);
-    form->addRow(keyLabel, m_key);
-    form->addRow(valueLabel, m_value);
+    valueLabel->setBuddy(mValue);
+    form->addRow(keyLabel, mKey);
+    form->addRow(valueLabel, mValue);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -47,27 +47,27 @@ CKeyValueEditor::CKeyValueEditor(QWidget* parent)
 
 void CKeyValueEditor::SetKey(const std::wstring& key)
 {
-    m_key->setText(QString::fromStdWString(WithoutWhiteSpace(key)));
+    mKey->setText(QString::fromStdWString(WithoutWhiteSpace(key)));
 }
 
 void CKeyValueEditor::SetValue(const std::wstring& value)
 {
-    m_value->setText(QString::fromStdWString(value));
+    mValue->setText(QString::fromStdWString(value));
 }
 
 void CKeyValueEditor::SetKeyEditable(bool editable)
 {
-    m_key->setEnabled(editable);
+    mKey->setEnabled(editable);
     // Focus the box the user is going to type in.
-    (editable ? m_key : m_value)->setFocus();
+    (editable ? mKey : mValue)->setFocus();
 }
 
 std::wstring CKeyValueEditor::Key() const
 {
-    return WithoutWhiteSpace(m_key->text().toStdWString());
+    return WithoutWhiteSpace(mKey->text().toStdWString());
 }
 
 std::wstring CKeyValueEditor::Value() const
 {
-    return m_value->text().toStdWString();
+    return mValue->text().toStdWString();
 }

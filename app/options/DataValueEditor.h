@@ -24,8 +24,8 @@ public:
     std::wstring Value() const;
 
 private:
-    QLineEdit* m_key;
-    QLineEdit* m_value;
+    QLineEdit* mKey;
+    QLineEdit* mValue;
 };
 
 // The text without any white-space character.

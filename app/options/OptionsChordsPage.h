@@ -28,35 +28,35 @@ protected:
     void OnSetActive() override;
 
 private:
-    std::array<float*, 3> Lengths() { return {&m_gridMin, &m_gridMax, &m_gridSpace}; }
+    std::array<float*, 3> Lengths() { return {&mGridMin, &mGridMax, &mGridSpace}; }
     void UpdateEnabling();
     void EditCustomChords();
 
-    QCheckBox* m_printChordsBox;
-    QCheckBox* m_printGridsBox;
-    QRadioButton* m_guitar;
-    QRadioButton* m_ukulele;
-    QCheckBox* m_friendlyBox;
-    QLineEdit* m_friendlyKeysEdit;
-    QLineEdit* m_noGridsEdit;
-    QLineEdit* m_gridMinEdit;
-    QLineEdit* m_gridMaxEdit;
-    QLineEdit* m_gridSpaceEdit;
-    QLabel* m_unitLabel;
-    QCheckBox* m_doReMiBox;
-    QCheckBox* m_useCapoBox;
-    QLineEdit* m_maxCapoEdit;
+    QCheckBox* mPrintChordsBox;
+    QCheckBox* mPrintGridsBox;
+    QRadioButton* mGuitar;
+    QRadioButton* mUkulele;
+    QCheckBox* mFriendlyBox;
+    QLineEdit* mFriendlyKeysEdit;
+    QLineEdit* mNoGridsEdit;
+    QLineEdit* mGridMinEdit;
+    QLineEdit* mGridMaxEdit;
+    QLineEdit* mGridSpaceEdit;
+    QLabel* mUnitLabel;
+    QCheckBox* mDoReMiBox;
+    QCheckBox* mUseCapoBox;
+    QLineEdit* mMaxCapoEdit;
 
-    bool m_printChords;
-    bool m_printGrids;
-    bool m_ukuleleMode;
-    bool m_onlyFriendly;
-    QString m_friendlyKeys;
-    QString m_noGrids;
-    float m_gridMin;
-    float m_gridMax;
-    float m_gridSpace;
-    bool m_doReMi;
-    bool m_useCapo;
-    int m_maxCapo;
+    bool mPrintChords;
+    bool mPrintGrids;
+    bool mUkuleleMode;
+    bool mOnlyFriendly;
+    QString mFriendlyKeys;
+    QString mNoGrids;
+    float mGridMin;
+    float mGridMax;
+    float mGridSpace;
+    bool mDoReMi;
+    bool mUseCapo;
+    int mMaxCapo;
 };

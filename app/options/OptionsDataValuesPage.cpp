@@ -42,78 +42,78 @@ CCX02PPageKeyValue::CCX02PPageKeyValue(TCXPrefs& prefs, TOptionsPrompts& prompts
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("167"));
-    m_list = Named(new QTreeWidget(this), 1147);
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSortingEnabled(false);
-    m_list->setHeaderLabels(
+    mList = Named(new QTreeWidget(this), 1147);
+    mList->setRootIsDecorated(false);
+    mList->setSelectionMode(QAbstractItemView::SingleSelection);
+    mList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mList->setAllColumnsShowFocus(true);
+    mList->setSortingEnabled(false);
+    mList->setHeaderLabels(
         {CxString(CxStr::kDataValueKey), CxString(CxStr::kDataValueValue), CxString(CxStr::kDataValueUsage)});
-    m_list->header()->setStretchLastSection(false);
-    m_list->setColumnWidth(0, 90);
-    m_list->setColumnWidth(2, 90);
+    mList->header()->setStretchLastSection(false);
+    mList->setColumnWidth(0, 90);
+    mList->setColumnWidth(2, 90);
 
     auto* add = Named(new QPushButton(tr("&Add New"), this), 1149);
-    m_edit = Named(new QPushButton(tr("&Edit"), this), 1151);
-    m_delete = Named(new QPushButton(tr("&Delete"), this), 1150);
+    mEdit = Named(new QPushButton(tr("&Edit"), this), 1151);
+    mDelete = Named(new QPushButton(tr("&Delete"), this), 1150);
 
     auto* label = new QLabel(tr("The data values below will apply to all song files:"), this);
-    label->setBuddy(m_list);
+    label->setBuddy(mList);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(add);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_delete);
+    buttons->addWidget(mEdit);
+    buttons->addWidget(mDelete);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(mList, 1);
     layout->addLayout(buttons);
 
     // Each entry goes in at the top, so the rows stand in descending order.
-    for (const auto& [key, value] : m_prefs.dataValues) {
+    for (const auto& [key, value] : mPrefs.dataValues) {
         if (!IsReservedDataKeyAnyCase(key))
             InsertRow(0, key, value);
     }
     UpdateButtons();
 
     connect(add, &QPushButton::clicked, this, &CCX02PPageKeyValue::AddNew);
-    connect(m_edit, &QPushButton::clicked, this, &CCX02PPageKeyValue::Edit);
-    connect(m_delete, &QPushButton::clicked, this, &CCX02PPageKeyValue::Delete);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CCX02PPageKeyValue::UpdateButtons);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CCX02PPageKeyValue::Edit);
+    connect(mEdit, &QPushButton::clicked, this, &CCX02PPageKeyValue::Edit);
+    connect(mDelete, &QPushButton::clicked, this, &CCX02PPageKeyValue::Delete);
+    connect(mList, &QTreeWidget::itemSelectionChanged, this, &CCX02PPageKeyValue::UpdateButtons);
+    connect(mList, &QTreeWidget::itemDoubleClicked, this, &CCX02PPageKeyValue::Edit);
 }
 
 void CCX02PPageKeyValue::resizeEvent(QResizeEvent* event)
 {
     CCX02PropertyPage::resizeEvent(event);
-    m_list->setColumnWidth(1, std::max(60, m_list->viewport()->width() - 180));
+    mList->setColumnWidth(1, std::max(60, mList->viewport()->width() - 180));
 }
 
 void CCX02PPageKeyValue::InsertRow(int position, const std::wstring& key, const std::wstring& value)
 {
     auto* item = new QTreeWidgetItem({WString(key), WString(value), DataValueUsage(key)});
-    m_list->insertTopLevelItem(position, item);
+    mList->insertTopLevelItem(position, item);
 }
 
 void CCX02PPageKeyValue::UpdateButtons()
 {
-    const bool selected = !m_list->selectedItems().isEmpty();
-    m_edit->setEnabled(selected);
-    m_delete->setEnabled(selected);
+    const bool selected = !mList->selectedItems().isEmpty();
+    mEdit->setEnabled(selected);
+    mDelete->setEnabled(selected);
 }
 
 void CCX02PPageKeyValue::AddNew()
 {
     std::wstring key;
     std::wstring value;
-    if (!m_prompts.EditKeyValue(this, key, value, true))
+    if (!mPrompts.EditKeyValue(this, key, value, true))
         return;
-    m_prefs.SetDataValue(key, value);
+    mPrefs.SetDataValue(key, value);
     // A key that is listed already gets its row updated rather than a
     // second row.
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_list->topLevelItem(i);
+    for (int i = 0; i < mList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = mList->topLevelItem(i);
         if (item->text(0).toStdWString() == key) {
             item->setText(1, WString(value));
             return;
@@ -125,15 +125,15 @@ void CCX02PPageKeyValue::AddNew()
 
 void CCX02PPageKeyValue::Edit()
 {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const QList<QTreeWidgetItem*> selected = mList->selectedItems();
     if (selected.isEmpty())
         return;
     QTreeWidgetItem* item = selected.first();
     std::wstring key = item->text(0).toStdWString();
     std::wstring value = item->text(1).toStdWString();
-    if (!m_prompts.EditKeyValue(this, key, value, false))
+    if (!mPrompts.EditKeyValue(this, key, value, false))
         return;
-    m_prefs.SetDataValue(key, value);
+    mPrefs.SetDataValue(key, value);
     item->setText(0, WString(key));
     item->setText(1, WString(value));
     item->setText(2, DataValueUsage(key));
@@ -141,17 +141,17 @@ void CCX02PPageKeyValue::Edit()
 
 void CCX02PPageKeyValue::Delete()
 {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const QList<QTreeWidgetItem*> selected = mList->selectedItems();
     if (selected.isEmpty())
         return;
     QTreeWidgetItem* item = selected.first();
     const std::wstring key = item->text(0).toStdWString();
     delete item;
     // Nothing stays selected, so a second click cannot delete a neighbour.
-    m_list->clearSelection();
+    mList->clearSelection();
     {
-        auto lock = m_prefs.Lock();
-        auto& map = m_prefs.dataValues;
+        auto lock = mPrefs.Lock();
+        auto& map = mPrefs.dataValues;
         const auto found = std::find_if(map.begin(), map.end(),
                                         [&](const auto& entry) { return EqualNoCase(entry.first, key); });
         if (found != map.end())

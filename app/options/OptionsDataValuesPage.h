@@ -19,7 +19,7 @@ public:
     void LoadControls() override {}
     bool StoreControls() override { return true; }
 
-    QTreeWidget* List() const { return m_list; }
+    QTreeWidget* List() const { return mList; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -31,9 +31,9 @@ private:
     void UpdateButtons();
     void InsertRow(int position, const std::wstring& key, const std::wstring& value);
 
-    QTreeWidget* m_list;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
+    QTreeWidget* mList;
+    QPushButton* mEdit;
+    QPushButton* mDelete;
 };
 
 // Whether the key is one of the reserved keys, compared without regard to

@@ -28,8 +28,8 @@ public:
     void LoadControls() override;
     bool StoreControls() override;
 
-    const LOGFONTW* WorkingFonts() const { return m_fonts; }
-    void SetCopySource(std::function<const LOGFONTW*()> source) { m_copySource = std::move(source); }
+    const LOGFONTW* WorkingFonts() const { return mFonts; }
+    void SetCopySource(std::function<const LOGFONTW*()> source) { mCopySource = std::move(source); }
 
 private:
     // Fills the box with the monitors; the index of the one holding the point.
@@ -40,59 +40,59 @@ private:
     void SetBackgroundColor();
     void BrowsePicture();
 
-    QRadioButton* m_oneColumn;
-    QRadioButton* m_twoColumns;
-    QCheckBox* m_blankFirstBox;
-    QCheckBox* m_blankBetweenBox;
-    QCheckBox* m_blankLastBox;
-    QCheckBox* m_projectorBox;
-    QCheckBox* m_mouseBox;
-    QCheckBox* m_arrowsBox;
-    QCheckBox* m_fromSelectedBox;
-    QComboBox* m_monitorBox;
-    QComboBox* m_transitionBox;
-    QLineEdit* m_transitionTimeEdit;
-    QLineEdit* m_marginHorzEdit;
-    QLineEdit* m_marginVertEdit;
-    QLineEdit* m_tabCharsEdit;
-    QLineEdit* m_pictureEdit;
-    QComboBox* m_footerBox;
-    QCheckBox* m_stageBox;
-    QComboBox* m_stageMonitorBox;
-    QCheckBox* m_audienceChordsBox;
-    QLineEdit* m_keysNextEdit;
-    QLineEdit* m_keysPreviousEdit;
-    QCheckBox* m_autoFitBox;
-    QSpinBox* m_autoFitMinBox;
-    QCheckBox* m_instantPerformanceBox;
+    QRadioButton* mOneColumn;
+    QRadioButton* mTwoColumns;
+    QCheckBox* mBlankFirstBox;
+    QCheckBox* mBlankBetweenBox;
+    QCheckBox* mBlankLastBox;
+    QCheckBox* mProjectorBox;
+    QCheckBox* mMouseBox;
+    QCheckBox* mArrowsBox;
+    QCheckBox* mFromSelectedBox;
+    QComboBox* mMonitorBox;
+    QComboBox* mTransitionBox;
+    QLineEdit* mTransitionTimeEdit;
+    QLineEdit* mMarginHorzEdit;
+    QLineEdit* mMarginVertEdit;
+    QLineEdit* mTabCharsEdit;
+    QLineEdit* mPictureEdit;
+    QComboBox* mFooterBox;
+    QCheckBox* mStageBox;
+    QComboBox* mStageMonitorBox;
+    QCheckBox* mAudienceChordsBox;
+    QLineEdit* mKeysNextEdit;
+    QLineEdit* mKeysPreviousEdit;
+    QCheckBox* mAutoFitBox;
+    QSpinBox* mAutoFitMinBox;
+    QCheckBox* mInstantPerformanceBox;
 
-    bool m_two;
-    bool m_blankFirst;
-    bool m_blankBetween;
-    bool m_blankLast;
-    bool m_projector;
-    bool m_mouse;
-    bool m_arrows;
-    bool m_fromSelected;
-    int m_monitorIndex = -1;
-    int32_t m_transition;
-    float m_transitionTime;
-    uint8_t m_marginHorz;
-    uint8_t m_marginVert;
-    uint8_t m_tabChars;
-    QString m_picture;
-    QString m_footer;
-    COLORREF m_background;
-    bool m_stage;
-    int m_stageMonitorIndex = -1;
-    bool m_audienceChords;
-    QString m_keysNext;
-    QString m_keysPrevious;
-    bool m_autoFit;
-    int m_autoFitMin;
-    bool m_instantPerformance;
-    LOGFONTW m_fonts[kFontCount];
-    COLORREF m_colors[kFontCount];
+    bool mTwo;
+    bool mBlankFirst;
+    bool mBlankBetween;
+    bool mBlankLast;
+    bool mProjector;
+    bool mMouse;
+    bool mArrows;
+    bool mFromSelected;
+    int mMonitorIndex = -1;
+    int32_t mTransition;
+    float mTransitionTime;
+    uint8_t mMarginHorz;
+    uint8_t mMarginVert;
+    uint8_t mTabChars;
+    QString mPicture;
+    QString mFooter;
+    COLORREF mBackground;
+    bool mStage;
+    int mStageMonitorIndex = -1;
+    bool mAudienceChords;
+    QString mKeysNext;
+    QString mKeysPrevious;
+    bool mAutoFit;
+    int mAutoFitMin;
+    bool mInstantPerformance;
+    LOGFONTW mFonts[kFontCount];
+    COLORREF mColors[kFontCount];
 
-    std::function<const LOGFONTW*()> m_copySource;
+    std::function<const LOGFONTW*()> mCopySource;
 };

@@ -41,19 +41,19 @@ CCX02PPageHTML::CCX02PPageHTML(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidge
     : CCX02PropertyPage(prefs, prompts, parent)
 {
     setObjectName(QStringLiteral("147"));
-    m_cssLink = prefs.cssLink;
+    mCssLink = prefs.cssLink;
 
-    m_linked = Named(new QRadioButton(tr("Use &linked style sheet:"), this), 1052);
-    m_embedded = Named(new QRadioButton(tr("Use &embedded styles:"), this), 1053);
+    mLinked = Named(new QRadioButton(tr("Use &linked style sheet:"), this), 1052);
+    mEmbedded = Named(new QRadioButton(tr("Use &embedded styles:"), this), 1053);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(m_linked, 0, 0, 1, 3);
+    grid->addWidget(mLinked, 0, 0, 1, 3);
     int row = 1;
     for (const THtmlField& field : kFields) {
         auto* edit = Named(new QLineEdit(this), field.id);
-        m_fields.push_back({field.key, edit, WString(prefs.GetDataValue(field.key))});
+        mFields.push_back({field.key, edit, WString(prefs.GetDataValue(field.key))});
         if (field.id == 1073) {
-            grid->addWidget(m_embedded, row++, 0, 1, 3);
+            grid->addWidget(mEmbedded, row++, 0, 1, 3);
         } else if (field.id == 1035) {
             grid->setRowMinimumHeight(row++, 8);
         }
@@ -70,13 +70,13 @@ CCX02PPageHTML::CCX02PPageHTML(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidge
     layout->addLayout(grid);
     layout->addStretch();
 
-    connect(m_linked, &QRadioButton::toggled, this, &CCX02PPageHTML::UpdateReadOnly);
+    connect(mLinked, &QRadioButton::toggled, this, &CCX02PPageHTML::UpdateReadOnly);
 }
 
 void CCX02PPageHTML::UpdateReadOnly()
 {
-    const bool linked = m_linked->isChecked();
-    for (const TField& field : m_fields) {
+    const bool linked = mLinked->isChecked();
+    for (const TField& field : mFields) {
         if (field.key == kKeyCssLinkName)
             field.edit->setReadOnly(!linked);
         else if (field.key != kKeyHtmlFooter)
@@ -86,23 +86,23 @@ void CCX02PPageHTML::UpdateReadOnly()
 
 void CCX02PPageHTML::LoadControls()
 {
-    (m_cssLink ? m_linked : m_embedded)->setChecked(true);
-    for (const TField& field : m_fields)
+    (mCssLink ? mLinked : mEmbedded)->setChecked(true);
+    for (const TField& field : mFields)
         field.edit->setText(field.value);
     UpdateReadOnly();
 }
 
 bool CCX02PPageHTML::StoreControls()
 {
-    m_cssLink = m_linked->isChecked();
-    for (TField& field : m_fields)
+    mCssLink = mLinked->isChecked();
+    for (TField& field : mFields)
         field.value = field.edit->text();
     return true;
 }
 
 void CCX02PPageHTML::OnOK()
 {
-    m_prefs.cssLink = m_cssLink;
-    for (const TField& field : m_fields)
-        m_prefs.SetDataValue(field.key, field.value.toStdWString());
+    mPrefs.cssLink = mCssLink;
+    for (const TField& field : mFields)
+        mPrefs.SetDataValue(field.key, field.value.toStdWString());
 }

@@ -31,8 +31,8 @@ private:
 
     void UpdateReadOnly();
 
-    QRadioButton* m_linked;
-    QRadioButton* m_embedded;
-    bool m_cssLink;
-    std::vector<TField> m_fields; // link name first, the footer text last
+    QRadioButton* mLinked;
+    QRadioButton* mEmbedded;
+    bool mCssLink;
+    std::vector<TField> mFields; // link name first, the footer text last
 };

@@ -32,13 +32,13 @@ void FillFormatList(QComboBox* box, const QStringList& presets, const QString& c
 }
 
 CCX02PropertyPage::CCX02PropertyPage(TCXPrefs& prefs, TOptionsPrompts& prompts, QWidget* parent)
-    : QWidget(parent), m_prefs(prefs), m_prompts(prompts)
+    : QWidget(parent), mPrefs(prefs), mPrompts(prompts)
 {
 }
 
 void CCX02PropertyPage::Activate()
 {
-    m_shown = true;
+    mShown = true;
     OnSetActive();
 }
 
@@ -49,7 +49,7 @@ bool CCX02PropertyPage::OnKillActive()
 
 bool CCX02PropertyPage::Fail(QLineEdit* control, const QString& message)
 {
-    m_prompts.Warning(this, message);
+    mPrompts.Warning(this, message);
     control->setFocus();
     control->selectAll();
     return false;
@@ -136,22 +136,22 @@ QLabel* CCX02PropertyPage::Buddy(const QString& text, QWidget* buddy)
 
 bool CCX02PropertyPage::TakeUnits(std::span<float* const> lengths)
 {
-    m_pageMm = false;
+    mPageMm = false;
     return FollowUnits(lengths);
 }
 
 bool CCX02PropertyPage::FollowUnits(std::span<float* const> lengths)
 {
-    if (m_prefs.units == m_pageMm)
+    if (mPrefs.units == mPageMm)
         return false;
-    const double factor = m_prefs.units ? kMmPerInch : kInchesPerMm;
+    const double factor = mPrefs.units ? kMmPerInch : kInchesPerMm;
     for (float* length : lengths)
         *length = float(*length * factor);
-    m_pageMm = m_prefs.units;
+    mPageMm = mPrefs.units;
     return true;
 }
 
 float CCX02PropertyPage::Inches(float length) const
 {
-    return m_pageMm ? float(length / kMmPerInch) : length;
+    return mPageMm ? float(length / kMmPerInch) : length;
 }

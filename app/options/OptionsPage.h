@@ -36,7 +36,7 @@ public:
     // The help topic of the sheet's Help button; empty when the page has none.
     virtual QString HelpTopic() const { return QString(); }
 
-    bool WasShown() const { return m_shown; }
+    bool WasShown() const { return mShown; }
 
     // Moves the working copies into the controls, and back with validation.
     virtual void LoadControls() = 0;
@@ -63,13 +63,13 @@ protected:
     bool FollowUnits(std::span<float* const> lengths);
     // A length of the working copies in inches, for OnOK.
     float Inches(float length) const;
-    bool m_pageMm = false;
+    bool mPageMm = false;
 
-    TCXPrefs& m_prefs;
-    TOptionsPrompts& m_prompts;
+    TCXPrefs& mPrefs;
+    TOptionsPrompts& mPrompts;
 
 private:
-    bool m_shown = false;
+    bool mShown = false;
 };
 
 // Lengths are kept in inches and shown in inches or millimetres.

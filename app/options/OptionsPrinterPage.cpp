@@ -142,126 +142,125 @@ CCX02PPagePrinter::CCX02PPagePrinter(TCXPrefs& prefs, TOptionsPrompts& prompts, 
 
     const int32_t* layout =
         std::find(std::begin(kPageLayoutValues), std::end(kPageLayoutValues), prefs.songsPerPage);
-    m_layoutPosition =
-        layout == std::end(kPageLayoutValues) ? 0 : int(layout - std::begin(kPageLayoutValues));
-    m_npp = prefs.nppBetweenSongs;
-    m_markChorus = prefs.markChorus;
-    m_overflowMode = prefs.printOverflowTitle;
-    m_overflow = m_overflowMode != kOverflowTitleNone;
-    m_wrapTitles = prefs.wrapTitles;
-    m_lyricSpacing = prefs.lyricSpacingLines;
-    m_chordSpacing = prefs.chordSpacingLines;
-    m_margins[0] = prefs.marginTopInches;
-    m_margins[1] = prefs.marginBottomInches;
-    m_margins[2] = prefs.marginLeftInches;
-    m_margins[3] = prefs.marginRightInches;
-    m_columnSpacing = prefs.columnSpacingInches;
-    m_columnSpacing2nd = prefs.columnSpacing2ndInches;
-    m_tabChars = prefs.tabCharsInches;
+    mLayoutPosition = layout == std::end(kPageLayoutValues) ? 0 : int(layout - std::begin(kPageLayoutValues));
+    mNpp = prefs.nppBetweenSongs;
+    mMarkChorus = prefs.markChorus;
+    mOverflowMode = prefs.printOverflowTitle;
+    mOverflow = mOverflowMode != kOverflowTitleNone;
+    mWrapTitles = prefs.wrapTitles;
+    mLyricSpacing = prefs.lyricSpacingLines;
+    mChordSpacing = prefs.chordSpacingLines;
+    mMargins[0] = prefs.marginTopInches;
+    mMargins[1] = prefs.marginBottomInches;
+    mMargins[2] = prefs.marginLeftInches;
+    mMargins[3] = prefs.marginRightInches;
+    mColumnSpacing = prefs.columnSpacingInches;
+    mColumnSpacing2nd = prefs.columnSpacing2ndInches;
+    mTabChars = prefs.tabCharsInches;
     TakeUnits(Lengths());
-    std::memcpy(m_fonts, prefs.printerFonts, sizeof m_fonts);
-    std::memcpy(m_colors, prefs.printerColors, sizeof m_colors);
-    m_titleFormat = WString(prefs.GetDataValue(kKeyFormatTitle));
-    m_subtitleFormat = WString(prefs.GetDataValue(kKeyFormatSubtitle));
-    m_footer = WString(prefs.footer);
-    m_physical = prefs.numberPhysicalPagesOnly;
+    std::memcpy(mFonts, prefs.printerFonts, sizeof mFonts);
+    std::memcpy(mColors, prefs.printerColors, sizeof mColors);
+    mTitleFormat = WString(prefs.GetDataValue(kKeyFormatTitle));
+    mSubtitleFormat = WString(prefs.GetDataValue(kKeyFormatSubtitle));
+    mFooter = WString(prefs.footer);
+    mPhysical = prefs.numberPhysicalPagesOnly;
 
-    m_layoutBox = Named(new QComboBox(this), 1122);
-    m_layoutBox->setIconSize(QSize(31, 33));
+    mLayoutBox = Named(new QComboBox(this), 1122);
+    mLayoutBox->setIconSize(QSize(31, 33));
     for (int i = 0; i < 5; ++i) {
         QIcon icon;
         const QPixmap picture = PageLayoutPicture(i);
         icon.addPixmap(picture, QIcon::Normal);
         icon.addPixmap(picture, QIcon::Selected);
         icon.addPixmap(picture, QIcon::Active);
-        m_layoutBox->addItem(icon, CxString(CxStr::kFirstLayout + i));
+        mLayoutBox->addItem(icon, CxString(CxStr::kFirstLayout + i));
     }
-    m_nppBox = Named(new QCheckBox(tr("&Always start songs on a new physical page"), this), 1155);
-    m_markChorusBox = Named(new QComboBox(this), 1139);
+    mNppBox = Named(new QCheckBox(tr("&Always start songs on a new physical page"), this), 1155);
+    mMarkChorusBox = Named(new QComboBox(this), 1139);
     for (int id = CxStr::kFirstMarking; id <= CxStr::kLastMarking; ++id)
-        m_markChorusBox->addItem(CxString(id));
-    m_overflowBox = Named(new QCheckBox(tr("&Repeat song title on songs that overflow"), this), 1116);
-    m_wrapTitlesBox = Named(new QCheckBox(tr("&Wrap long titles instead of reducing them"), this), 1140);
-    m_lyricSpacingEdit = Named(new QLineEdit(this), 1021);
-    m_chordSpacingEdit = Named(new QLineEdit(this), 1022);
-    m_marginsLabel = Named(new QLabel(this), 1160);
+        mMarkChorusBox->addItem(CxString(id));
+    mOverflowBox = Named(new QCheckBox(tr("&Repeat song title on songs that overflow"), this), 1116);
+    mWrapTitlesBox = Named(new QCheckBox(tr("&Wrap long titles instead of reducing them"), this), 1140);
+    mLyricSpacingEdit = Named(new QLineEdit(this), 1021);
+    mChordSpacingEdit = Named(new QLineEdit(this), 1022);
+    mMarginsLabel = Named(new QLabel(this), 1160);
     const int marginIds[4] = {1023, 1024, 1025, 1026};
     for (int i = 0; i < 4; ++i)
-        m_marginEdits[i] = Named(new QLineEdit(this), marginIds[i]);
-    m_columnSpacingEdit = Named(new QLineEdit(this), 1030);
-    m_columnSpacing2ndEdit = Named(new QLineEdit(this), 1123);
-    m_tabCharsEdit = Named(new QLineEdit(this), 1027);
-    m_tabUnitLabel = Named(new QLabel(this), 1181);
+        mMarginEdits[i] = Named(new QLineEdit(this), marginIds[i]);
+    mColumnSpacingEdit = Named(new QLineEdit(this), 1030);
+    mColumnSpacing2ndEdit = Named(new QLineEdit(this), 1123);
+    mTabCharsEdit = Named(new QLineEdit(this), 1027);
+    mTabUnitLabel = Named(new QLabel(this), 1181);
     auto* fontsButton = Named(new QPushButton(tr("Set &Fonts..."), this), 1129);
-    m_titleBox = Named(new QComboBox(this), 1185);
-    m_subtitleBox = Named(new QComboBox(this), 1184);
-    m_footerBox = Named(new QComboBox(this), 1183);
-    for (QComboBox* box : {m_titleBox, m_subtitleBox, m_footerBox}) {
+    mTitleBox = Named(new QComboBox(this), 1185);
+    mSubtitleBox = Named(new QComboBox(this), 1184);
+    mFooterBox = Named(new QComboBox(this), 1183);
+    for (QComboBox* box : {mTitleBox, mSubtitleBox, mFooterBox}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(28);
     }
-    FillFormatList(m_titleBox, TitlePresets(), m_titleFormat);
-    FillFormatList(m_subtitleBox, SubtitlePresets(), m_subtitleFormat);
-    FillFormatList(m_footerBox, FooterPresets(), m_footer);
+    FillFormatList(mTitleBox, TitlePresets(), mTitleFormat);
+    FillFormatList(mSubtitleBox, SubtitlePresets(), mSubtitleFormat);
+    FillFormatList(mFooterBox, FooterPresets(), mFooter);
     auto* helpButton = Named(new QPushButton(tr("Help"), this), 1186);
-    m_physicalBox = Named(new QCheckBox(tr("Physical page numbering only"), this), 1124);
+    mPhysicalBox = Named(new QCheckBox(tr("Physical page numbering only"), this), 1124);
 
     for (QLineEdit* edit :
-         {m_lyricSpacingEdit, m_chordSpacingEdit, m_marginEdits[0], m_marginEdits[1], m_marginEdits[2],
-          m_marginEdits[3], m_columnSpacingEdit, m_columnSpacing2ndEdit, m_tabCharsEdit})
+         {mLyricSpacingEdit, mChordSpacingEdit, mMarginEdits[0], mMarginEdits[1], mMarginEdits[2],
+          mMarginEdits[3], mColumnSpacingEdit, mColumnSpacing2ndEdit, mTabCharsEdit})
         edit->setMaximumWidth(60);
 
     auto* upper = new QGridLayout;
-    upper->addWidget(Buddy(tr("&Page layout:"), m_layoutBox), 0, 0);
-    upper->addWidget(m_layoutBox, 0, 1, 1, 3);
-    upper->addWidget(m_nppBox, 1, 0, 1, 4);
-    upper->addWidget(Buddy(tr("&Mark chorus with:"), m_markChorusBox), 2, 0);
-    upper->addWidget(m_markChorusBox, 2, 1, 1, 3);
-    upper->addWidget(m_overflowBox, 3, 0, 1, 4);
-    upper->addWidget(m_wrapTitlesBox, 4, 0, 1, 4);
-    upper->addWidget(Buddy(tr("&Normal line spacing:"), m_lyricSpacingEdit), 5, 0);
-    upper->addWidget(m_lyricSpacingEdit, 5, 1);
-    upper->addWidget(Buddy(tr("&Chord line spacing:"), m_chordSpacingEdit), 5, 2);
-    upper->addWidget(m_chordSpacingEdit, 5, 3);
+    upper->addWidget(Buddy(tr("&Page layout:"), mLayoutBox), 0, 0);
+    upper->addWidget(mLayoutBox, 0, 1, 1, 3);
+    upper->addWidget(mNppBox, 1, 0, 1, 4);
+    upper->addWidget(Buddy(tr("&Mark chorus with:"), mMarkChorusBox), 2, 0);
+    upper->addWidget(mMarkChorusBox, 2, 1, 1, 3);
+    upper->addWidget(mOverflowBox, 3, 0, 1, 4);
+    upper->addWidget(mWrapTitlesBox, 4, 0, 1, 4);
+    upper->addWidget(Buddy(tr("&Normal line spacing:"), mLyricSpacingEdit), 5, 0);
+    upper->addWidget(mLyricSpacingEdit, 5, 1);
+    upper->addWidget(Buddy(tr("&Chord line spacing:"), mChordSpacingEdit), 5, 2);
+    upper->addWidget(mChordSpacingEdit, 5, 3);
     upper->setColumnStretch(4, 1);
 
     auto* margins = new QGridLayout;
-    margins->addWidget(m_marginsLabel, 0, 0, 2, 1);
-    margins->addWidget(Buddy(tr("&Top"), m_marginEdits[0]), 0, 1);
-    margins->addWidget(m_marginEdits[0], 0, 2);
-    margins->addWidget(Buddy(tr("Bottom"), m_marginEdits[1]), 0, 3);
-    margins->addWidget(m_marginEdits[1], 0, 4);
-    margins->addWidget(Buddy(tr("Left"), m_marginEdits[2]), 1, 1);
-    margins->addWidget(m_marginEdits[2], 1, 2);
-    margins->addWidget(Buddy(tr("Right"), m_marginEdits[3]), 1, 3);
-    margins->addWidget(m_marginEdits[3], 1, 4);
+    margins->addWidget(mMarginsLabel, 0, 0, 2, 1);
+    margins->addWidget(Buddy(tr("&Top"), mMarginEdits[0]), 0, 1);
+    margins->addWidget(mMarginEdits[0], 0, 2);
+    margins->addWidget(Buddy(tr("Bottom"), mMarginEdits[1]), 0, 3);
+    margins->addWidget(mMarginEdits[1], 0, 4);
+    margins->addWidget(Buddy(tr("Left"), mMarginEdits[2]), 1, 1);
+    margins->addWidget(mMarginEdits[2], 1, 2);
+    margins->addWidget(Buddy(tr("Right"), mMarginEdits[3]), 1, 3);
+    margins->addWidget(mMarginEdits[3], 1, 4);
     margins->setColumnStretch(5, 1);
 
     auto* spacing = new QGridLayout;
-    spacing->addWidget(Buddy(tr("Space between co&lumns:"), m_columnSpacingEdit), 0, 0);
-    spacing->addWidget(m_columnSpacingEdit, 0, 1);
-    spacing->addWidget(Buddy(tr("Additional left margin (for &2 discrete cells):"), m_columnSpacing2ndEdit),
-                       1, 0);
-    spacing->addWidget(m_columnSpacing2ndEdit, 1, 1);
-    spacing->addWidget(Buddy(tr("Ta&b characters:"), m_tabCharsEdit), 2, 0);
-    spacing->addWidget(m_tabCharsEdit, 2, 1);
-    spacing->addWidget(m_tabUnitLabel, 2, 2);
+    spacing->addWidget(Buddy(tr("Space between co&lumns:"), mColumnSpacingEdit), 0, 0);
+    spacing->addWidget(mColumnSpacingEdit, 0, 1);
+    spacing->addWidget(Buddy(tr("Additional left margin (for &2 discrete cells):"), mColumnSpacing2ndEdit), 1,
+                       0);
+    spacing->addWidget(mColumnSpacing2ndEdit, 1, 1);
+    spacing->addWidget(Buddy(tr("Ta&b characters:"), mTabCharsEdit), 2, 0);
+    spacing->addWidget(mTabCharsEdit, 2, 1);
+    spacing->addWidget(mTabUnitLabel, 2, 2);
     spacing->setColumnStretch(3, 1);
 
     auto* formatsBox = new QGroupBox(tr("Formats"), this);
     auto* formats = new QGridLayout(formatsBox);
-    formats->addWidget(Buddy(tr("Title:"), m_titleBox), 0, 0);
-    formats->addWidget(m_titleBox, 0, 1);
-    formats->addWidget(Buddy(tr("Subtitle:"), m_subtitleBox), 1, 0);
-    formats->addWidget(m_subtitleBox, 1, 1);
-    formats->addWidget(Buddy(tr("F&ooter:"), m_footerBox), 2, 0);
-    formats->addWidget(m_footerBox, 2, 1);
+    formats->addWidget(Buddy(tr("Title:"), mTitleBox), 0, 0);
+    formats->addWidget(mTitleBox, 0, 1);
+    formats->addWidget(Buddy(tr("Subtitle:"), mSubtitleBox), 1, 0);
+    formats->addWidget(mSubtitleBox, 1, 1);
+    formats->addWidget(Buddy(tr("F&ooter:"), mFooterBox), 2, 0);
+    formats->addWidget(mFooterBox, 2, 1);
     formats->addWidget(helpButton, 0, 2);
     formats->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_physicalBox);
+    bottom->addWidget(mPhysicalBox);
     bottom->addStretch();
     bottom->addWidget(fontsButton);
 
@@ -273,109 +272,109 @@ CCX02PPagePrinter::CCX02PPagePrinter(TCXPrefs& prefs, TOptionsPrompts& prompts, 
     layoutBox->addLayout(bottom);
     layoutBox->addStretch();
 
-    setTabOrder(m_marginEdits[0], m_marginEdits[1]);
-    setTabOrder(m_marginEdits[1], m_marginEdits[2]);
-    setTabOrder(m_marginEdits[2], m_marginEdits[3]);
-    setTabOrder(m_marginEdits[3], m_columnSpacingEdit);
-    setTabOrder(m_columnSpacingEdit, m_columnSpacing2ndEdit);
-    setTabOrder(m_columnSpacing2ndEdit, m_tabCharsEdit);
-    setTabOrder(m_tabCharsEdit, m_titleBox);
-    setTabOrder(m_titleBox, m_subtitleBox);
-    setTabOrder(m_subtitleBox, m_footerBox);
-    setTabOrder(m_footerBox, helpButton);
-    setTabOrder(helpButton, m_physicalBox);
-    setTabOrder(m_physicalBox, fontsButton);
+    setTabOrder(mMarginEdits[0], mMarginEdits[1]);
+    setTabOrder(mMarginEdits[1], mMarginEdits[2]);
+    setTabOrder(mMarginEdits[2], mMarginEdits[3]);
+    setTabOrder(mMarginEdits[3], mColumnSpacingEdit);
+    setTabOrder(mColumnSpacingEdit, mColumnSpacing2ndEdit);
+    setTabOrder(mColumnSpacing2ndEdit, mTabCharsEdit);
+    setTabOrder(mTabCharsEdit, mTitleBox);
+    setTabOrder(mTitleBox, mSubtitleBox);
+    setTabOrder(mSubtitleBox, mFooterBox);
+    setTabOrder(mFooterBox, helpButton);
+    setTabOrder(helpButton, mPhysicalBox);
+    setTabOrder(mPhysicalBox, fontsButton);
 
     connect(fontsButton, &QPushButton::clicked, this, &CCX02PPagePrinter::SetFonts);
-    connect(helpButton, &QPushButton::clicked, this, [this] { m_prompts.ShowHelpDocument(this, 4202); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { mPrompts.ShowHelpDocument(this, 4202); });
 }
 
 std::array<float*, 7> CCX02PPagePrinter::Lengths()
 {
-    return {&m_margins[0],    &m_margins[1],       &m_margins[2], &m_margins[3],
-            &m_columnSpacing, &m_columnSpacing2nd, &m_tabChars};
+    return {&mMargins[0],    &mMargins[1],       &mMargins[2], &mMargins[3],
+            &mColumnSpacing, &mColumnSpacing2nd, &mTabChars};
 }
 
 void CCX02PPagePrinter::OnSetActive()
 {
-    m_marginsLabel->setText(CxString(m_prefs.units ? CxStr::kMarginsMm : CxStr::kMarginsInches));
-    m_tabUnitLabel->setText(CxString(m_prefs.units ? CxStr::kMillimetres : CxStr::kInches));
+    mMarginsLabel->setText(CxString(mPrefs.units ? CxStr::kMarginsMm : CxStr::kMarginsInches));
+    mTabUnitLabel->setText(CxString(mPrefs.units ? CxStr::kMillimetres : CxStr::kInches));
     FollowUnits(Lengths());
     LoadControls();
 }
 
 void CCX02PPagePrinter::LoadControls()
 {
-    m_layoutBox->setCurrentIndex(m_layoutPosition);
-    m_nppBox->setChecked(m_npp);
-    m_markChorusBox->setCurrentIndex(m_markChorus >= 0 && m_markChorus <= 8 ? m_markChorus : -1);
-    m_overflowBox->setChecked(m_overflow);
-    m_wrapTitlesBox->setChecked(m_wrapTitles);
-    ShowFloat(m_lyricSpacingEdit, m_lyricSpacing);
-    ShowFloat(m_chordSpacingEdit, m_chordSpacing);
+    mLayoutBox->setCurrentIndex(mLayoutPosition);
+    mNppBox->setChecked(mNpp);
+    mMarkChorusBox->setCurrentIndex(mMarkChorus >= 0 && mMarkChorus <= 8 ? mMarkChorus : -1);
+    mOverflowBox->setChecked(mOverflow);
+    mWrapTitlesBox->setChecked(mWrapTitles);
+    ShowFloat(mLyricSpacingEdit, mLyricSpacing);
+    ShowFloat(mChordSpacingEdit, mChordSpacing);
     for (int i = 0; i < 4; ++i)
-        ShowFloat(m_marginEdits[i], m_margins[i]);
-    ShowFloat(m_columnSpacingEdit, m_columnSpacing);
-    ShowFloat(m_columnSpacing2ndEdit, m_columnSpacing2nd);
-    ShowFloat(m_tabCharsEdit, m_tabChars);
-    m_titleBox->setEditText(m_titleFormat);
-    m_subtitleBox->setEditText(m_subtitleFormat);
-    m_footerBox->setEditText(m_footer);
-    m_physicalBox->setChecked(m_physical);
+        ShowFloat(mMarginEdits[i], mMargins[i]);
+    ShowFloat(mColumnSpacingEdit, mColumnSpacing);
+    ShowFloat(mColumnSpacing2ndEdit, mColumnSpacing2nd);
+    ShowFloat(mTabCharsEdit, mTabChars);
+    mTitleBox->setEditText(mTitleFormat);
+    mSubtitleBox->setEditText(mSubtitleFormat);
+    mFooterBox->setEditText(mFooter);
+    mPhysicalBox->setChecked(mPhysical);
 }
 
 bool CCX02PPagePrinter::StoreControls()
 {
-    m_layoutPosition = m_layoutBox->currentIndex();
-    m_npp = m_nppBox->isChecked();
-    if (m_markChorusBox->currentIndex() >= 0)
-        m_markChorus = m_markChorusBox->currentIndex();
-    m_overflow = m_overflowBox->isChecked();
-    m_wrapTitles = m_wrapTitlesBox->isChecked();
-    m_titleFormat = m_titleBox->currentText();
-    m_subtitleFormat = m_subtitleBox->currentText();
-    m_footer = m_footerBox->currentText();
-    m_physical = m_physicalBox->isChecked();
-    if (!ReadFloat(m_lyricSpacingEdit, m_lyricSpacing) || !ReadFloat(m_chordSpacingEdit, m_chordSpacing))
+    mLayoutPosition = mLayoutBox->currentIndex();
+    mNpp = mNppBox->isChecked();
+    if (mMarkChorusBox->currentIndex() >= 0)
+        mMarkChorus = mMarkChorusBox->currentIndex();
+    mOverflow = mOverflowBox->isChecked();
+    mWrapTitles = mWrapTitlesBox->isChecked();
+    mTitleFormat = mTitleBox->currentText();
+    mSubtitleFormat = mSubtitleBox->currentText();
+    mFooter = mFooterBox->currentText();
+    mPhysical = mPhysicalBox->isChecked();
+    if (!ReadFloat(mLyricSpacingEdit, mLyricSpacing) || !ReadFloat(mChordSpacingEdit, mChordSpacing))
         return false;
     for (int i = 0; i < 4; ++i) {
-        if (!ReadFloat(m_marginEdits[i], m_margins[i]))
+        if (!ReadFloat(mMarginEdits[i], mMargins[i]))
             return false;
     }
-    const double tabMax = m_pageMm ? 200 : 4;
-    return ReadFloat(m_columnSpacingEdit, m_columnSpacing) &&
-           ReadFloat(m_columnSpacing2ndEdit, m_columnSpacing2nd) &&
-           ReadFloat(m_tabCharsEdit, m_tabChars, 0, tabMax);
+    const double tabMax = mPageMm ? 200 : 4;
+    return ReadFloat(mColumnSpacingEdit, mColumnSpacing) &&
+           ReadFloat(mColumnSpacing2ndEdit, mColumnSpacing2nd) &&
+           ReadFloat(mTabCharsEdit, mTabChars, 0, tabMax);
 }
 
 void CCX02PPagePrinter::OnOK()
 {
-    TCXPrefs& p = m_prefs;
-    p.songsPerPage = m_layoutPosition >= 0 && m_layoutPosition < 5 ? kPageLayoutValues[m_layoutPosition] : 1;
-    p.markChorus = m_markChorus;
-    p.nppBetweenSongs = m_npp;
-    if (!m_overflow)
+    TCXPrefs& p = mPrefs;
+    p.songsPerPage = mLayoutPosition >= 0 && mLayoutPosition < 5 ? kPageLayoutValues[mLayoutPosition] : 1;
+    p.markChorus = mMarkChorus;
+    p.nppBetweenSongs = mNpp;
+    if (!mOverflow)
         p.printOverflowTitle = kOverflowTitleNone;
-    else if (m_overflowMode != kOverflowTitleLarge)
+    else if (mOverflowMode != kOverflowTitleLarge)
         p.printOverflowTitle = kOverflowTitleSmall;
     else
         p.printOverflowTitle = kOverflowTitleLarge;
-    p.wrapTitles = m_wrapTitles;
-    p.chordSpacingLines = m_chordSpacing;
-    p.lyricSpacingLines = m_lyricSpacing;
-    p.marginTopInches = Inches(m_margins[0]);
-    p.marginBottomInches = Inches(m_margins[1]);
-    p.marginLeftInches = Inches(m_margins[2]);
-    p.marginRightInches = Inches(m_margins[3]);
-    p.columnSpacingInches = Inches(m_columnSpacing);
-    p.columnSpacing2ndInches = Inches(m_columnSpacing2nd);
-    p.tabCharsInches = Inches(m_tabChars);
-    p.numberPhysicalPagesOnly = m_physical;
-    std::memcpy(p.printerFonts, m_fonts, sizeof m_fonts);
-    std::memcpy(p.printerColors, m_colors, sizeof m_colors);
-    p.SetDataValue(kKeyFormatTitle, m_titleFormat.toStdWString());
-    p.SetDataValue(kKeyFormatSubtitle, m_subtitleFormat.toStdWString());
-    p.footer = m_footer.toStdWString();
+    p.wrapTitles = mWrapTitles;
+    p.chordSpacingLines = mChordSpacing;
+    p.lyricSpacingLines = mLyricSpacing;
+    p.marginTopInches = Inches(mMargins[0]);
+    p.marginBottomInches = Inches(mMargins[1]);
+    p.marginLeftInches = Inches(mMargins[2]);
+    p.marginRightInches = Inches(mMargins[3]);
+    p.columnSpacingInches = Inches(mColumnSpacing);
+    p.columnSpacing2ndInches = Inches(mColumnSpacing2nd);
+    p.tabCharsInches = Inches(mTabChars);
+    p.numberPhysicalPagesOnly = mPhysical;
+    std::memcpy(p.printerFonts, mFonts, sizeof mFonts);
+    std::memcpy(p.printerColors, mColors, sizeof mColors);
+    p.SetDataValue(kKeyFormatTitle, mTitleFormat.toStdWString());
+    p.SetDataValue(kKeyFormatSubtitle, mSubtitleFormat.toStdWString());
+    p.footer = mFooter.toStdWString();
 }
 
 void CCX02PPagePrinter::SetFonts()
@@ -383,11 +382,11 @@ void CCX02PPagePrinter::SetFonts()
     TFontsRequest request;
     request.caption = CxString(CxStr::kFontSettingsTitle).arg(CxString(CxStr::kPrinterTab));
     request.copyLabel = CxString(CxStr::kCopyFontSettings).arg(CxString(CxStr::kFullScreenTab));
-    request.copySources = m_copySource ? m_copySource() : nullptr;
-    std::memcpy(request.fonts, m_fonts, sizeof m_fonts);
-    std::memcpy(request.colors, m_colors, sizeof m_colors);
-    if (m_prompts.EditFonts(this, request)) {
-        std::memcpy(m_fonts, request.fonts, sizeof m_fonts);
-        std::memcpy(m_colors, request.colors, sizeof m_colors);
+    request.copySources = mCopySource ? mCopySource() : nullptr;
+    std::memcpy(request.fonts, mFonts, sizeof mFonts);
+    std::memcpy(request.colors, mColors, sizeof mColors);
+    if (mPrompts.EditFonts(this, request)) {
+        std::memcpy(mFonts, request.fonts, sizeof mFonts);
+        std::memcpy(mColors, request.colors, sizeof mColors);
     }
 }

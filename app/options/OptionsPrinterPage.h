@@ -27,8 +27,8 @@ public:
     bool StoreControls() override;
 
     // The nine working fonts, the copy source of the other fonts page.
-    const LOGFONTW* WorkingFonts() const { return m_fonts; }
-    void SetCopySource(std::function<const LOGFONTW*()> source) { m_copySource = std::move(source); }
+    const LOGFONTW* WorkingFonts() const { return mFonts; }
+    void SetCopySource(std::function<const LOGFONTW*()> source) { mCopySource = std::move(source); }
 
 protected:
     void OnSetActive() override;
@@ -37,44 +37,44 @@ private:
     void SetFonts();
     std::array<float*, 7> Lengths();
 
-    QComboBox* m_layoutBox;
-    QCheckBox* m_nppBox;
-    QComboBox* m_markChorusBox;
-    QCheckBox* m_overflowBox;
-    QCheckBox* m_wrapTitlesBox;
-    QLineEdit* m_lyricSpacingEdit;
-    QLineEdit* m_chordSpacingEdit;
-    QLabel* m_marginsLabel;
-    QLineEdit* m_marginEdits[4];
-    QLineEdit* m_columnSpacingEdit;
-    QLineEdit* m_columnSpacing2ndEdit;
-    QLineEdit* m_tabCharsEdit;
-    QLabel* m_tabUnitLabel;
-    QComboBox* m_titleBox;
-    QComboBox* m_subtitleBox;
-    QComboBox* m_footerBox;
-    QCheckBox* m_physicalBox;
+    QComboBox* mLayoutBox;
+    QCheckBox* mNppBox;
+    QComboBox* mMarkChorusBox;
+    QCheckBox* mOverflowBox;
+    QCheckBox* mWrapTitlesBox;
+    QLineEdit* mLyricSpacingEdit;
+    QLineEdit* mChordSpacingEdit;
+    QLabel* mMarginsLabel;
+    QLineEdit* mMarginEdits[4];
+    QLineEdit* mColumnSpacingEdit;
+    QLineEdit* mColumnSpacing2ndEdit;
+    QLineEdit* mTabCharsEdit;
+    QLabel* mTabUnitLabel;
+    QComboBox* mTitleBox;
+    QComboBox* mSubtitleBox;
+    QComboBox* mFooterBox;
+    QCheckBox* mPhysicalBox;
 
-    int m_layoutPosition;
-    bool m_npp;
-    int m_markChorus;
-    int32_t m_overflowMode;
-    bool m_overflow;
-    bool m_wrapTitles;
-    float m_lyricSpacing;
-    float m_chordSpacing;
-    float m_margins[4]; // top, bottom, left, right
-    float m_columnSpacing;
-    float m_columnSpacing2nd;
-    float m_tabChars;
-    LOGFONTW m_fonts[kFontCount];
-    COLORREF m_colors[kFontCount];
-    QString m_titleFormat;
-    QString m_subtitleFormat;
-    QString m_footer;
-    bool m_physical;
+    int mLayoutPosition;
+    bool mNpp;
+    int mMarkChorus;
+    int32_t mOverflowMode;
+    bool mOverflow;
+    bool mWrapTitles;
+    float mLyricSpacing;
+    float mChordSpacing;
+    float mMargins[4]; // top, bottom, left, right
+    float mColumnSpacing;
+    float mColumnSpacing2nd;
+    float mTabChars;
+    LOGFONTW mFonts[kFontCount];
+    COLORREF mColors[kFontCount];
+    QString mTitleFormat;
+    QString mSubtitleFormat;
+    QString mFooter;
+    bool mPhysical;
 
-    std::function<const LOGFONTW*()> m_copySource;
+    std::function<const LOGFONTW*()> mCopySource;
 };
 
 // "Songs per Page" of each entry of the page layout list, in list order.

@@ -20,8 +20,8 @@
 
 CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, TOptionsPrompts& prompts, int startPage,
                                      QWidget* parent)
-    : QDialog(parent), m_prefs(prefs), m_prompts(prompts), m_tabs(new QTabWidget(this)),
-      m_unitsBefore(prefs.units), m_dataValuesBefore(prefs.dataValues)
+    : QDialog(parent), mPrefs(prefs), mPrompts(prompts), mTabs(new QTabWidget(this)),
+      mUnitsBefore(prefs.units), mDataValuesBefore(prefs.dataValues)
 {
     setWindowTitle(CxString(CxStr::kOptionsTitle));
     setObjectName(QStringLiteral("OptionsSheet"));
@@ -32,7 +32,7 @@ CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, TOptionsPrompts& prompts, 
     auto* html = new CCX02PPageHTML(prefs, prompts);
     auto* fullScreen = new CCX02PPageFullScreen(prefs, prompts);
     auto* dataValues = new CCX02PPageKeyValue(prefs, prompts);
-    m_pages = {general, chords, printer, html, fullScreen, dataValues};
+    mPages = {general, chords, printer, html, fullScreen, dataValues};
     // Each fonts page copies from the other one's working fonts.
     printer->SetCopySource([fullScreen] { return fullScreen->WorkingFonts(); });
     fullScreen->SetCopySource([printer] { return printer->WorkingFonts(); });
@@ -42,25 +42,25 @@ CCX02OptionsSheet::CCX02OptionsSheet(TCXPrefs& prefs, TOptionsPrompts& prompts, 
     for (int i = 0; i < kPageCount; ++i) {
         // On a screen too small for a page (a small netbook, or large text)
         // the page scrolls instead of pushing OK and Cancel off the screen.
-        auto* scroll = new TPageScrollArea(m_tabs);
+        auto* scroll = new TPageScrollArea(mTabs);
         scroll->setObjectName(QStringLiteral("pageScroll%1").arg(i));
-        scroll->setWidget(m_pages[size_t(i)]);
-        m_tabs->addTab(scroll, tr(titles[i]));
+        scroll->setWidget(mPages[size_t(i)]);
+        mTabs->addTab(scroll, tr(titles[i]));
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_help = buttons->addButton(QDialogButtonBox::Help);
-    m_help->setText(tr("&Help"));
+    mHelp = buttons->addButton(QDialogButtonBox::Help);
+    mHelp->setText(tr("&Help"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CCX02OptionsSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CCX02OptionsSheet::reject);
-    connect(m_help, &QPushButton::clicked, this, &CCX02OptionsSheet::Help);
+    connect(mHelp, &QPushButton::clicked, this, &CCX02OptionsSheet::Help);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
+    layout->addWidget(mTabs);
     layout->addWidget(buttons);
 
     SetCurrentPage(std::clamp(startPage, 0, kPageCount - 1));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &CCX02OptionsSheet::PageChanged);
+    connect(mTabs, &QTabWidget::currentChanged, this, &CCX02OptionsSheet::PageChanged);
 }
 
 QSize TPageScrollArea::sizeHint() const
@@ -77,9 +77,9 @@ QSize TPageScrollArea::sizeHint() const
 void CCX02OptionsSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_fitted)
+    if (mFitted)
         return;
-    m_fitted = true;
+    mFitted = true;
     const QScreen* shown = screen();
     if (!shown)
         return;
@@ -98,49 +98,49 @@ void CCX02OptionsSheet::showEvent(QShowEvent* event)
 
 int CCX02OptionsSheet::CurrentPage() const
 {
-    return m_current;
+    return mCurrent;
 }
 
 void CCX02OptionsSheet::SetCurrentPage(int page)
 {
-    if (m_current < 0) {
-        const QSignalBlocker block(m_tabs);
-        m_tabs->setCurrentIndex(page);
-        m_current = page;
-        m_pages[size_t(page)]->Activate();
-        m_help->setEnabled(!m_pages[size_t(page)]->HelpTopic().isEmpty());
+    if (mCurrent < 0) {
+        const QSignalBlocker block(mTabs);
+        mTabs->setCurrentIndex(page);
+        mCurrent = page;
+        mPages[size_t(page)]->Activate();
+        mHelp->setEnabled(!mPages[size_t(page)]->HelpTopic().isEmpty());
         return;
     }
-    m_tabs->setCurrentIndex(page);
+    mTabs->setCurrentIndex(page);
 }
 
 void CCX02OptionsSheet::PageChanged(int index)
 {
-    if (index == m_current || index < 0)
+    if (index == mCurrent || index < 0)
         return;
     // The page being left must accept what was typed on it first.
-    if (!m_pages[size_t(m_current)]->OnKillActive()) {
-        const QSignalBlocker block(m_tabs);
-        m_tabs->setCurrentIndex(m_current);
+    if (!mPages[size_t(mCurrent)]->OnKillActive()) {
+        const QSignalBlocker block(mTabs);
+        mTabs->setCurrentIndex(mCurrent);
         return;
     }
-    m_current = index;
-    m_pages[size_t(index)]->Activate();
-    m_help->setEnabled(!m_pages[size_t(index)]->HelpTopic().isEmpty());
+    mCurrent = index;
+    mPages[size_t(index)]->Activate();
+    mHelp->setEnabled(!mPages[size_t(index)]->HelpTopic().isEmpty());
 }
 
 void CCX02OptionsSheet::accept()
 {
-    if (!m_pages[size_t(m_current)]->OnKillActive())
+    if (!mPages[size_t(mCurrent)]->OnKillActive())
         return;
     {
         // Worker threads may read the settings meanwhile.
-        auto lock = m_prefs.Lock();
-        for (CCX02PropertyPage* page : m_pages) {
+        auto lock = mPrefs.Lock();
+        for (CCX02PropertyPage* page : mPages) {
             if (page->WasShown())
                 page->OnOK();
         }
-        m_prefs.Save();
+        mPrefs.Save();
     }
     QDialog::accept();
 }
@@ -148,48 +148,48 @@ void CCX02OptionsSheet::accept()
 void CCX02OptionsSheet::reject()
 {
     {
-        auto lock = m_prefs.Lock();
-        m_prefs.units = m_unitsBefore;
-        m_prefs.dataValues = m_dataValuesBefore;
+        auto lock = mPrefs.Lock();
+        mPrefs.units = mUnitsBefore;
+        mPrefs.dataValues = mDataValuesBefore;
     }
     QDialog::reject();
 }
 
 void CCX02OptionsSheet::Help()
 {
-    const QString topic = m_pages[size_t(m_current)]->HelpTopic();
+    const QString topic = mPages[size_t(mCurrent)]->HelpTopic();
     if (!topic.isEmpty())
-        m_prompts.ShowHelpTopic(this, topic);
+        mPrompts.ShowHelpTopic(this, topic);
 }
 
 CCX02PPageGeneral* CCX02OptionsSheet::GeneralPage() const
 {
-    return static_cast<CCX02PPageGeneral*>(m_pages[kPageGeneral]);
+    return static_cast<CCX02PPageGeneral*>(mPages[kPageGeneral]);
 }
 
 CCX02PPageChords* CCX02OptionsSheet::ChordsPage() const
 {
-    return static_cast<CCX02PPageChords*>(m_pages[kPageChords]);
+    return static_cast<CCX02PPageChords*>(mPages[kPageChords]);
 }
 
 CCX02PPagePrinter* CCX02OptionsSheet::PrinterPage() const
 {
-    return static_cast<CCX02PPagePrinter*>(m_pages[kPagePrinter]);
+    return static_cast<CCX02PPagePrinter*>(mPages[kPagePrinter]);
 }
 
 CCX02PPageHTML* CCX02OptionsSheet::HtmlPage() const
 {
-    return static_cast<CCX02PPageHTML*>(m_pages[kPageHtml]);
+    return static_cast<CCX02PPageHTML*>(mPages[kPageHtml]);
 }
 
 CCX02PPageFullScreen* CCX02OptionsSheet::FullScreenPage() const
 {
-    return static_cast<CCX02PPageFullScreen*>(m_pages[kPageFullScreen]);
+    return static_cast<CCX02PPageFullScreen*>(mPages[kPageFullScreen]);
 }
 
 CCX02PPageKeyValue* CCX02OptionsSheet::DataValuesPage() const
 {
-    return static_cast<CCX02PPageKeyValue*>(m_pages[kPageDataValues]);
+    return static_cast<CCX02PPageKeyValue*>(mPages[kPageDataValues]);
 }
 
 bool CCX02OptionsSheet::RescanChecked() const

@@ -67,7 +67,7 @@ public:
 
     int CurrentPage() const;
     void SetCurrentPage(int page);
-    CCX02PropertyPage* Page(int page) const { return m_pages[size_t(page)]; }
+    CCX02PropertyPage* Page(int page) const { return mPages[size_t(page)]; }
     CCX02PPageGeneral* GeneralPage() const;
     CCX02PPageChords* ChordsPage() const;
     CCX02PPagePrinter* PrinterPage() const;
@@ -86,13 +86,13 @@ private:
     void PageChanged(int index);
     void Help();
 
-    TCXPrefs& m_prefs;
-    TOptionsPrompts& m_prompts;
-    QTabWidget* m_tabs;
-    QPushButton* m_help;
-    std::array<CCX02PropertyPage*, kPageCount> m_pages{};
-    int m_current = -1;
-    bool m_fitted = false;
-    bool m_unitsBefore;
-    std::map<std::wstring, std::wstring> m_dataValuesBefore;
+    TCXPrefs& mPrefs;
+    TOptionsPrompts& mPrompts;
+    QTabWidget* mTabs;
+    QPushButton* mHelp;
+    std::array<CCX02PropertyPage*, kPageCount> mPages{};
+    int mCurrent = -1;
+    bool mFitted = false;
+    bool mUnitsBefore;
+    std::map<std::wstring, std::wstring> mDataValuesBefore;
 };

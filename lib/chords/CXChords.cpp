@@ -30,16 +30,16 @@ void LoadRows(ChordMap& map, const TBuiltinChordRow* rows, std::size_t count)
 
 TCXChords::TCXChords() : TCXChords(ChordrcPath())
 {
-    m_chordrc.reset(); // written back wherever ChordrcPath() points at exit
+    mChordrc.reset(); // written back wherever ChordrcPath() points at exit
 }
 
-TCXChords::TCXChords(const TPath& chordrc) : m_chordrc(chordrc)
+TCXChords::TCXChords(const TPath& chordrc) : mChordrc(chordrc)
 {
     std::lock_guard<TCriticalSection> guard(Lock());
     LoadRows(*this, kSixStringRows, kSixStringRowCount);
     LoadRows(*this, kFourStringRows, kFourStringRowCount);
-    m_readPath = chordrc;
-    m_readResult = ReadChordrc(chordrc, *this);
+    mReadPath = chordrc;
+    mReadResult = ReadChordrc(chordrc, *this);
 }
 
 TCXChords::~TCXChords() = default;
@@ -48,7 +48,7 @@ bool TCXChords::WriteChordrc() const
 {
     std::lock_guard<TCriticalSection> guard(Lock());
     const TPath path = ChordrcFile();
-    if (!m_readResult.complete && !m_invalidKept && path == m_readPath) {
+    if (!mReadResult.complete && !mInvalidKept && path == mReadPath) {
         // The reading stopped at a malformed line; the lines after it never
         // reached the table, so keep the file as it was before replacing it.
         std::string bytes;
@@ -56,7 +56,7 @@ bool TCXChords::WriteChordrc() const
             if (!ReplaceFile(path.NativeText() + ".invalid", bytes))
                 return false; // never drop the only full copy
         }
-        m_invalidKept = true;
+        mInvalidKept = true;
     }
     return WriteChordrcFile(path, *this);
 }

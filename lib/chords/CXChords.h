@@ -39,15 +39,15 @@ public:
     bool WriteChordrc() const;
 
     // The file WriteChordrc writes.
-    TPath ChordrcFile() const { return m_chordrc ? *m_chordrc : ChordrcPath(); }
+    TPath ChordrcFile() const { return mChordrc ? *mChordrc : ChordrcPath(); }
 
-    const TChordrcReadResult& ChordrcReadResult() const { return m_readResult; }
+    const TChordrcReadResult& ChordrcReadResult() const { return mReadResult; }
 
 private:
-    std::optional<TPath> m_chordrc; // unset: ChordrcPath() at the time of writing
-    TPath m_readPath;
-    TChordrcReadResult m_readResult;
-    mutable bool m_invalidKept = false;
+    std::optional<TPath> mChordrc; // unset: ChordrcPath() at the time of writing
+    TPath mReadPath;
+    TChordrcReadResult mReadResult;
+    mutable bool mInvalidKept = false;
 };
 
 } // namespace Cantabrix

@@ -168,9 +168,9 @@ void AppendDecimal(std::wstring& text, unsigned value)
 
 TChordDef::TChordDef(std::wstring name, const TFrets& frets, std::uint8_t baseFret, std::uint8_t source,
                      std::uint8_t flag)
-    : m_name(std::move(name)), m_baseFret(baseFret), m_source(source), m_flag(flag)
+    : mName(std::move(name)), mBaseFret(baseFret), mSource(source), mFlag(flag)
 {
-    m_major = IsMajorChordName(m_name);
+    mMajor = IsMajorChordName(mName);
     for (int string = 0; string < kStringCount; ++string)
         SetFret(string, frets[string]);
 }
@@ -228,30 +228,30 @@ std::optional<TChordDef> TChordDef::TryFromText(std::wstring_view name,
 
 void TChordDef::SetName(std::wstring name)
 {
-    m_name = std::move(name);
-    m_major = IsMajorChordName(m_name);
-    m_doReMiName.Reset();
-    m_definitionText.Reset();
+    mName = std::move(name);
+    mMajor = IsMajorChordName(mName);
+    mDoReMiName.Reset();
+    mDefinitionText.Reset();
 }
 
 void TChordDef::SetKeySignature(std::wstring key)
 {
-    m_keySignature = std::move(key);
-    m_definitionText.Reset();
+    mKeySignature = std::move(key);
+    mDefinitionText.Reset();
 }
 
 const std::wstring& TChordDef::DoReMiName() const
 {
-    return m_doReMiName.Get([this] { return DoReMiSpelling(m_name); });
+    return mDoReMiName.Get([this] { return DoReMiSpelling(mName); });
 }
 
 const std::wstring& TChordDef::DefinitionText() const
 {
-    return m_definitionText.Get([this] {
+    return mDefinitionText.Get([this] {
         std::wstring text = L"{define: ";
-        text += m_name;
+        text += mName;
         text += L" base-fret ";
-        AppendDecimal(text, m_baseFret);
+        AppendDecimal(text, mBaseFret);
         text += L" frets";
         for (int string = 0; string < kStringCount; ++string) {
             text += L' ';
@@ -263,16 +263,16 @@ const std::wstring& TChordDef::DefinitionText() const
             else
                 AppendDecimal(text, fret);
         }
-        if (m_fingers != 0) {
+        if (mFingers != 0) {
             text += L" fingers";
             for (int string = 0; string < kStringCount; ++string) {
                 text += L' ';
                 AppendDecimal(text, Finger(string));
             }
         }
-        if (!m_keySignature.empty()) {
+        if (!mKeySignature.empty()) {
             text += L" key ";
-            text += m_keySignature;
+            text += mKeySignature;
         }
         text += L'}';
         return text;
@@ -281,19 +281,19 @@ const std::wstring& TChordDef::DefinitionText() const
 
 std::uint8_t TChordDef::Fret(int stringIndex) const
 {
-    const std::uint8_t byte = m_frets[static_cast<std::size_t>(stringIndex / 2)];
+    const std::uint8_t byte = mFrets[static_cast<std::size_t>(stringIndex / 2)];
     return (stringIndex % 2 == 0) ? (byte & 0x0F) : (byte >> 4);
 }
 
 void TChordDef::SetFret(int stringIndex, std::uint8_t fret)
 {
-    std::uint8_t& byte = m_frets[static_cast<std::size_t>(stringIndex / 2)];
+    std::uint8_t& byte = mFrets[static_cast<std::size_t>(stringIndex / 2)];
     fret &= 0x0F;
     if (stringIndex % 2 == 0)
         byte = static_cast<std::uint8_t>((byte & 0xF0) | fret);
     else
         byte = static_cast<std::uint8_t>((byte & 0x0F) | (fret << 4));
-    m_definitionText.Reset();
+    mDefinitionText.Reset();
 }
 
 TFrets TChordDef::Frets() const
@@ -306,26 +306,26 @@ TFrets TChordDef::Frets() const
 
 void TChordDef::SetBaseFret(std::uint8_t baseFret)
 {
-    m_baseFret = baseFret;
-    m_definitionText.Reset();
+    mBaseFret = baseFret;
+    mDefinitionText.Reset();
 }
 
 std::uint8_t TChordDef::Finger(int stringIndex) const
 {
-    return static_cast<std::uint8_t>((m_fingers >> (4 * stringIndex)) & 0x0F);
+    return static_cast<std::uint8_t>((mFingers >> (4 * stringIndex)) & 0x0F);
 }
 
 void TChordDef::SetFinger(int stringIndex, std::uint8_t finger)
 {
     const unsigned shift = 4u * static_cast<unsigned>(stringIndex);
-    m_fingers = (m_fingers & ~(0x0Fu << shift)) | (static_cast<std::uint32_t>(finger & 0x0F) << shift);
-    m_definitionText.Reset();
+    mFingers = (mFingers & ~(0x0Fu << shift)) | (static_cast<std::uint32_t>(finger & 0x0F) << shift);
+    mDefinitionText.Reset();
 }
 
 void TChordDef::SetFingers(std::uint32_t fingers)
 {
-    m_fingers = fingers & 0x00FFFFFFu;
-    m_definitionText.Reset();
+    mFingers = fingers & 0x00FFFFFFu;
+    mDefinitionText.Reset();
 }
 
 void TChordDef::MakeFourString()
@@ -336,9 +336,9 @@ void TChordDef::MakeFourString()
 
 bool operator==(const TChordDef& a, const TChordDef& b)
 {
-    return a.m_name == b.m_name && a.m_keySignature == b.m_keySignature && a.m_frets == b.m_frets &&
-           a.m_baseFret == b.m_baseFret && a.m_source == b.m_source && a.m_flag == b.m_flag &&
-           a.m_major == b.m_major && a.m_fingers == b.m_fingers;
+    return a.mName == b.mName && a.mKeySignature == b.mKeySignature && a.mFrets == b.mFrets &&
+           a.mBaseFret == b.mBaseFret && a.mSource == b.mSource && a.mFlag == b.mFlag &&
+           a.mMajor == b.mMajor && a.mFingers == b.mFingers;
 }
 
 } // namespace Cantabrix

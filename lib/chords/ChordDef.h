@@ -57,30 +57,30 @@ public:
 
     template <class Make> const std::wstring& Get(Make&& make) const
     {
-        if (m_ready.load(std::memory_order_acquire))
-            return m_text;
+        if (mReady.load(std::memory_order_acquire))
+            return mText;
         return Fill(std::forward<Make>(make));
     }
 
     // Only for a record that no other thread can see (the owner is editing it).
     void Reset()
     {
-        m_ready.store(false, std::memory_order_relaxed);
-        m_text.clear();
+        mReady.store(false, std::memory_order_relaxed);
+        mText.clear();
     }
 
 private:
     template <class Make> const std::wstring& Fill(Make&& make) const;
     void CopyFrom(const TLazyText& other)
     {
-        if (other.m_ready.load(std::memory_order_acquire)) {
-            m_text = other.m_text;
-            m_ready.store(true, std::memory_order_release);
+        if (other.mReady.load(std::memory_order_acquire)) {
+            mText = other.mText;
+            mReady.store(true, std::memory_order_release);
         }
     }
 
-    mutable std::wstring m_text;
-    mutable std::atomic<bool> m_ready{false};
+    mutable std::wstring mText;
+    mutable std::atomic<bool> mReady{false};
 };
 
 // One chord fingering. A plain record: members are kept in this order, the
@@ -109,11 +109,11 @@ public:
                                                 std::optional<std::wstring_view> definition,
                                                 std::uint8_t source, std::wstring* error = nullptr);
 
-    const std::wstring& Name() const { return m_name; }
+    const std::wstring& Name() const { return mName; }
     // Also re-derives the major flag, so that a renamed record stays consistent.
     void SetName(std::wstring name);
 
-    const std::wstring& KeySignature() const { return m_keySignature; }
+    const std::wstring& KeySignature() const { return mKeySignature; }
     void SetKeySignature(std::wstring key);
 
     // The name in do-re-mi spelling; computed once per record.
@@ -124,24 +124,24 @@ public:
     std::uint8_t Fret(int stringIndex) const;
     void SetFret(int stringIndex, std::uint8_t fret); // fret & 15
     TFrets Frets() const;
-    const std::array<std::uint8_t, 3>& PackedFrets() const { return m_frets; }
+    const std::array<std::uint8_t, 3>& PackedFrets() const { return mFrets; }
 
-    std::uint8_t BaseFret() const { return m_baseFret; }
+    std::uint8_t BaseFret() const { return mBaseFret; }
     void SetBaseFret(std::uint8_t baseFret);
 
-    std::uint8_t Source() const { return m_source; }
-    void SetSource(std::uint8_t source) { m_source = source; }
-    bool IsUserDefinition() const { return (m_source & kSourceUser) != 0; }
+    std::uint8_t Source() const { return mSource; }
+    void SetSource(std::uint8_t source) { mSource = source; }
+    bool IsUserDefinition() const { return (mSource & kSourceUser) != 0; }
 
-    std::uint8_t Flag() const { return m_flag; }
-    void SetFlag(std::uint8_t flag) { m_flag = flag; }
+    std::uint8_t Flag() const { return mFlag; }
+    void SetFlag(std::uint8_t flag) { mFlag = flag; }
 
-    bool IsMajor() const { return m_major; }
-    void SetMajor(bool major) { m_major = major; }
+    bool IsMajor() const { return mMajor; }
+    void SetMajor(bool major) { mMajor = major; }
 
     std::uint8_t Finger(int stringIndex) const;
     void SetFinger(int stringIndex, std::uint8_t finger); // finger & 15
-    std::uint32_t Fingers() const { return m_fingers; }
+    std::uint32_t Fingers() const { return mFingers; }
     void SetFingers(std::uint32_t fingers);
 
     // Strings 5 and 6 both absent: a ukulele definition.
@@ -153,16 +153,16 @@ public:
     friend bool operator==(const TChordDef& a, const TChordDef& b);
 
 private:
-    std::wstring m_name;
-    std::wstring m_keySignature;
-    TLazyText m_doReMiName;
-    TLazyText m_definitionText;
-    std::array<std::uint8_t, 3> m_frets{};
-    std::uint8_t m_baseFret = 0;
-    std::uint8_t m_source = 0;
-    std::uint8_t m_flag = 0;
-    bool m_major = true;
-    std::uint32_t m_fingers = 0;
+    std::wstring mName;
+    std::wstring mKeySignature;
+    TLazyText mDoReMiName;
+    TLazyText mDefinitionText;
+    std::array<std::uint8_t, 3> mFrets{};
+    std::uint8_t mBaseFret = 0;
+    std::uint8_t mSource = 0;
+    std::uint8_t mFlag = 0;
+    bool mMajor = true;
+    std::uint32_t mFingers = 0;
 };
 
 // A name is major when it holds no "m" at all, or holds "maj".
@@ -181,11 +181,11 @@ std::mutex& LazyTextLock();
 template <class Make> const std::wstring& TLazyText::Fill(Make&& make) const
 {
     std::lock_guard<std::mutex> guard(detail::LazyTextLock());
-    if (!m_ready.load(std::memory_order_relaxed)) {
-        m_text = make();
-        m_ready.store(true, std::memory_order_release);
+    if (!mReady.load(std::memory_order_relaxed)) {
+        mText = make();
+        mReady.store(true, std::memory_order_release);
     }
-    return m_text;
+    return mText;
 }
 
 } // namespace Cantabrix

@@ -9,20 +9,20 @@ namespace Cantabrix {
 
 ChordMap::ChordMap(const ChordMap& other)
 {
-    std::lock_guard<TCriticalSection> guard(other.m_lock);
-    m_sixString = other.m_sixString;
-    m_fourString = other.m_fourString;
+    std::lock_guard<TCriticalSection> guard(other.mLock);
+    mSixString = other.mSixString;
+    mFourString = other.mFourString;
 }
 
 ChordMap& ChordMap::operator=(const ChordMap& other)
 {
     if (this == &other)
         return *this;
-    std::scoped_lock guard(m_lock, other.m_lock);
+    std::scoped_lock guard(mLock, other.mLock);
     // Records handed out by this map must outlive the assignment.
     RetireAll();
-    m_sixString = other.m_sixString;
-    m_fourString = other.m_fourString;
+    mSixString = other.mSixString;
+    mFourString = other.mFourString;
     return *this;
 }
 
@@ -30,49 +30,49 @@ ChordMap::~ChordMap() = default;
 
 // --- Readers and retired records ---
 
-ChordMap::TReader::TReader(const ChordMap& map) : m_map(&map)
+ChordMap::TReader::TReader(const ChordMap& map) : mMap(&map)
 {
-    std::lock_guard<TCriticalSection> guard(map.m_lock);
-    m_epoch = ++map.m_epoch;
-    map.m_readers.insert(m_epoch);
+    std::lock_guard<TCriticalSection> guard(map.mLock);
+    mEpoch = ++map.mEpoch;
+    map.mReaders.insert(mEpoch);
 }
 
-ChordMap::TReader::TReader(const TReader& other) : m_map(other.m_map), m_epoch(other.m_epoch)
+ChordMap::TReader::TReader(const TReader& other) : mMap(other.mMap), mEpoch(other.mEpoch)
 {
-    if (m_map)
-        m_map->AddReader(m_epoch);
+    if (mMap)
+        mMap->AddReader(mEpoch);
 }
 
-ChordMap::TReader::TReader(TReader&& other) noexcept : m_map(other.m_map), m_epoch(other.m_epoch)
+ChordMap::TReader::TReader(TReader&& other) noexcept : mMap(other.mMap), mEpoch(other.mEpoch)
 {
-    other.m_map = nullptr;
+    other.mMap = nullptr;
 }
 
 ChordMap::TReader& ChordMap::TReader::operator=(TReader other) noexcept
 {
-    std::swap(m_map, other.m_map);
-    std::swap(m_epoch, other.m_epoch);
+    std::swap(mMap, other.mMap);
+    std::swap(mEpoch, other.mEpoch);
     return *this;
 }
 
 ChordMap::TReader::~TReader()
 {
-    if (m_map)
-        m_map->DropReader(m_epoch);
+    if (mMap)
+        mMap->DropReader(mEpoch);
 }
 
 void ChordMap::AddReader(std::uint64_t epoch) const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    m_readers.insert(epoch);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    mReaders.insert(epoch);
 }
 
 void ChordMap::DropReader(std::uint64_t epoch) const
 {
     std::vector<TRetired> freed;
     {
-        std::lock_guard<TCriticalSection> guard(m_lock);
-        m_readers.erase(m_readers.find(epoch));
+        std::lock_guard<TCriticalSection> guard(mLock);
+        mReaders.erase(mReaders.find(epoch));
         freed = Reclaimable();
     }
     // The records die here, outside the lock.
@@ -82,23 +82,23 @@ std::vector<ChordMap::TRetired> ChordMap::Reclaimable() const
 {
     // A reader that started after a record's retirement never saw it.
     const std::uint64_t oldestReader =
-        m_readers.empty() ? std::numeric_limits<std::uint64_t>::max() : *m_readers.begin();
+        mReaders.empty() ? std::numeric_limits<std::uint64_t>::max() : *mReaders.begin();
     std::vector<TRetired> freed;
-    auto kept = std::stable_partition(m_retired.begin(), m_retired.end(),
+    auto kept = std::stable_partition(mRetired.begin(), mRetired.end(),
                                       [&](const TRetired& r) { return r.epoch >= oldestReader; });
-    std::move(kept, m_retired.end(), std::back_inserter(freed));
-    m_retired.erase(kept, m_retired.end());
+    std::move(kept, mRetired.end(), std::back_inserter(freed));
+    mRetired.erase(kept, mRetired.end());
     return freed;
 }
 
 void ChordMap::Retire(TRecord record)
 {
-    m_retired.push_back({std::move(record), m_epoch});
+    mRetired.push_back({std::move(record), mEpoch});
 }
 
 void ChordMap::RetireAll()
 {
-    for (TSide* side : {&m_sixString, &m_fourString}) {
+    for (TSide* side : {&mSixString, &mFourString}) {
         for (auto& entry : side->live)
             Retire(entry.second);
         for (auto& entry : side->displacedBuiltins)
@@ -111,35 +111,35 @@ void ChordMap::RetireAll()
 ChordMap::TRecord ChordMap::Revived(const TChordDef& def)
 {
     auto it =
-        std::find_if(m_retired.begin(), m_retired.end(), [&](const TRetired& r) { return *r.record == def; });
-    if (it == m_retired.end())
+        std::find_if(mRetired.begin(), mRetired.end(), [&](const TRetired& r) { return *r.record == def; });
+    if (it == mRetired.end())
         return nullptr;
     TRecord record = std::move(it->record);
-    m_retired.erase(it);
+    mRetired.erase(it);
     return record;
 }
 
 std::size_t ChordMap::RetiredCount() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return m_retired.size();
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return mRetired.size();
 }
 
 std::size_t ChordMap::ReaderCount() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return m_readers.size();
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return mReaders.size();
 }
 
 const TChordDef& ChordMap::Add(TChordDef def)
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
+    std::lock_guard<TCriticalSection> guard(mLock);
     return AddLocked(std::move(def));
 }
 
 const TChordDef& ChordMap::AddLocked(TChordDef def)
 {
-    TSide& side = def.IsFourString() ? m_fourString : m_sixString;
+    TSide& side = def.IsFourString() ? mFourString : mSixString;
     auto it = side.live.find(std::pair<std::wstring_view, std::wstring_view>(def.Name(), def.KeySignature()));
     // A song defines its chords again on every walk; an identical definition
     // keeps the stored record, so repeated walks do not pile up kept records.
@@ -163,8 +163,8 @@ const TChordDef& ChordMap::AddLocked(TChordDef def)
 
 bool ChordMap::AddIfAbsent(TChordDef def)
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    TSide& side = def.IsFourString() ? m_fourString : m_sixString;
+    std::lock_guard<TCriticalSection> guard(mLock);
+    TSide& side = def.IsFourString() ? mFourString : mSixString;
     if (side.live.find(std::pair<std::wstring_view, std::wstring_view>(def.Name(), def.KeySignature())) !=
         side.live.end())
         return false;
@@ -191,8 +191,8 @@ const TChordDef* ChordMap::Find(std::wstring_view name, const TChordDef* key) co
 
 const TChordDef* ChordMap::Find(std::wstring_view name, std::wstring_view keyName) const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return FindIn(m_sixString.live, name, keyName);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return FindIn(mSixString.live, name, keyName);
 }
 
 const TChordDef* ChordMap::FindFourString(std::wstring_view name, const TChordDef* key) const
@@ -202,8 +202,8 @@ const TChordDef* ChordMap::FindFourString(std::wstring_view name, const TChordDe
 
 const TChordDef* ChordMap::FindFourString(std::wstring_view name, std::wstring_view keyName) const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return FindIn(m_fourString.live, name, keyName);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return FindIn(mFourString.live, name, keyName);
 }
 
 std::vector<TChordDef> ChordMap::UserDefinitionsIn(const TMap& map)
@@ -217,32 +217,32 @@ std::vector<TChordDef> ChordMap::UserDefinitionsIn(const TMap& map)
 
 std::vector<TChordDef> ChordMap::UserDefinitions() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return UserDefinitionsIn(m_sixString.live);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return UserDefinitionsIn(mSixString.live);
 }
 
 std::vector<TChordDef> ChordMap::UserDefinitionsFourString() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return UserDefinitionsIn(m_fourString.live);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return UserDefinitionsIn(mFourString.live);
 }
 
 std::vector<TChordDef> ChordMap::Definitions() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
+    std::lock_guard<TCriticalSection> guard(mLock);
     std::vector<TChordDef> defs;
-    defs.reserve(m_sixString.live.size());
-    for (const auto& entry : m_sixString.live)
+    defs.reserve(mSixString.live.size());
+    for (const auto& entry : mSixString.live)
         defs.push_back(*entry.second);
     return defs;
 }
 
 std::vector<TChordDef> ChordMap::DefinitionsFourString() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
+    std::lock_guard<TCriticalSection> guard(mLock);
     std::vector<TChordDef> defs;
-    defs.reserve(m_fourString.live.size());
-    for (const auto& entry : m_fourString.live)
+    defs.reserve(mFourString.live.size());
+    for (const auto& entry : mFourString.live)
         defs.push_back(*entry.second);
     return defs;
 }
@@ -256,7 +256,7 @@ void ChordMap::ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> 
     std::map<std::pair<std::wstring_view, std::wstring_view>, const TChordDef*, TChordKeyLess> finalValues;
     for (TChordDef& user : users) {
         user.SetSource(kSourceUser);
-        if (&side == (user.IsFourString() ? &m_fourString : &m_sixString))
+        if (&side == (user.IsFourString() ? &mFourString : &mSixString))
             finalValues.insert_or_assign({user.Name(), user.KeySignature()}, &user);
     }
     for (auto it = side.live.begin(); it != side.live.end();) {
@@ -288,32 +288,32 @@ void ChordMap::ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> 
 
 void ChordMap::ReplaceUserDefinitions(std::span<const TChordDef> defs)
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    ReplaceUserDefinitionsIn(m_sixString, defs);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    ReplaceUserDefinitionsIn(mSixString, defs);
 }
 
 void ChordMap::ReplaceUserDefinitionsFourString(std::span<const TChordDef> defs)
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    ReplaceUserDefinitionsIn(m_fourString, defs);
+    std::lock_guard<TCriticalSection> guard(mLock);
+    ReplaceUserDefinitionsIn(mFourString, defs);
 }
 
 void ChordMap::Clear()
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
+    std::lock_guard<TCriticalSection> guard(mLock);
     RetireAll();
 }
 
 std::size_t ChordMap::SixStringCount() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return m_sixString.live.size();
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return mSixString.live.size();
 }
 
 std::size_t ChordMap::FourStringCount() const
 {
-    std::lock_guard<TCriticalSection> guard(m_lock);
-    return m_fourString.live.size();
+    std::lock_guard<TCriticalSection> guard(mLock);
+    return mFourString.live.size();
 }
 
 } // namespace Cantabrix

@@ -77,8 +77,8 @@ public:
 
     private:
         friend class ChordMap;
-        const ChordMap* m_map = nullptr;
-        std::uint64_t m_epoch = 0;
+        const ChordMap* mMap = nullptr;
+        std::uint64_t mEpoch = 0;
     };
 
     // Into the four-string map when strings 5 and 6 are both absent, else the
@@ -122,7 +122,7 @@ public:
     std::size_t FourStringCount() const;
 
 protected:
-    TCriticalSection& Lock() const { return m_lock; }
+    TCriticalSection& Lock() const { return mLock; }
 
 private:
     using TKey = std::pair<std::wstring, std::wstring>;
@@ -150,22 +150,22 @@ private:
     void Retire(TRecord record);
     void RetireAll();
     TRecord Revived(const TChordDef& def);
-    // Records no reader can hold any more, taken out of m_retired; the caller
+    // Records no reader can hold any more, taken out of mRetired; the caller
     // destroys them after leaving the lock.
     std::vector<TRetired> Reclaimable() const;
     void AddReader(std::uint64_t epoch) const;
     void DropReader(std::uint64_t epoch) const;
 
-    mutable TCriticalSection m_lock;
-    TSide m_sixString;
-    TSide m_fourString;
+    mutable TCriticalSection mLock;
+    TSide mSixString;
+    TSide mFourString;
     // Mutable: a reader of a const map frees what it no longer holds.
-    mutable std::vector<TRetired> m_retired;
+    mutable std::vector<TRetired> mRetired;
     // Raised by every reader's start, so that a record retired at epoch E may
     // be held only by readers that started at or before E.
-    mutable std::uint64_t m_epoch = 0;
+    mutable std::uint64_t mEpoch = 0;
     // The epoch at which each live reader started.
-    mutable std::multiset<std::uint64_t> m_readers;
+    mutable std::multiset<std::uint64_t> mReaders;
 };
 
 } // namespace Cantabrix

@@ -15,12 +15,12 @@ public:
     constexpr explicit TCharSet(std::string_view members)
     {
         for (char c : members)
-            m_bits[static_cast<unsigned char>(c)] = true;
+            mBits[static_cast<unsigned char>(c)] = true;
     }
-    constexpr bool Has(wchar_t c) const { return c >= 0 && c < 128 && m_bits[static_cast<std::size_t>(c)]; }
+    constexpr bool Has(wchar_t c) const { return c >= 0 && c < 128 && mBits[static_cast<std::size_t>(c)]; }
 
 private:
-    std::array<bool, 128> m_bits{};
+    std::array<bool, 128> mBits{};
 };
 
 constexpr TCharSet kChordChars("ABCDEFG279# bm/");

@@ -56,9 +56,9 @@ TSongImporter::~TSongImporter() = default;
 
 int32_t TSongImporter::ImportFile(const TPath& path)
 {
-    m_heldChords.clear();
-    m_output.clear();
-    m_doubtfulLines.clear();
+    mHeldChords.clear();
+    mOutput.clear();
+    mDoubtfulLines.clear();
     try {
         if (path.Text().empty()) {
             Fail(TImportFailure::kEmptyPath);
@@ -89,10 +89,10 @@ int32_t TSongImporter::ImportFile(const TPath& path)
         }
         return Import(text, name ? std::wstring_view(*name) : std::wstring_view());
     } catch (const std::exception& e) {
-        m_output.clear();
+        mOutput.clear();
         Fail(TImportFailure::kError, e.what());
     } catch (...) {
-        m_output.clear();
+        mOutput.clear();
         Fail(TImportFailure::kError);
     }
     return kNothingImported;
@@ -100,17 +100,17 @@ int32_t TSongImporter::ImportFile(const TPath& path)
 
 int32_t TSongImporter::ImportText(std::wstring_view text, std::wstring_view sourceName)
 {
-    m_heldChords.clear();
-    m_output.clear();
-    m_doubtfulLines.clear();
+    mHeldChords.clear();
+    mOutput.clear();
+    mDoubtfulLines.clear();
     try {
         std::wstring copy(text);
         return Import(copy, sourceName);
     } catch (const std::exception& e) {
-        m_output.clear();
+        mOutput.clear();
         Fail(TImportFailure::kError, e.what());
     } catch (...) {
-        m_output.clear();
+        mOutput.clear();
         Fail(TImportFailure::kError);
     }
     return kNothingImported;
@@ -123,8 +123,8 @@ int32_t TSongImporter::Import(std::wstring& text, std::wstring_view sourceName)
         Fail(TImportFailure::kNoText);
         return kNothingImported;
     }
-    m_failure = TImportFailure::kNone;
-    m_failureDetail.clear();
+    mFailure = TImportFailure::kNone;
+    mFailureDetail.clear();
     if (!SongTextHasTitle(text))
         WriteHeading(sourceName);
     if (commentBefore)
@@ -137,24 +137,24 @@ int32_t TSongImporter::Import(std::wstring& text, std::wstring_view sourceName)
 
 void TSongImporter::WriteHeading(std::wstring_view sourceName)
 {
-    m_output += L"{title:";
+    mOutput += L"{title:";
     if (title.empty()) {
-        m_output += L"*0* Imported song from file: ";
-        m_output += sourceName;
+        mOutput += L"*0* Imported song from file: ";
+        mOutput += sourceName;
     } else {
-        m_output += title;
+        mOutput += title;
     }
-    m_output += L"}\n";
+    mOutput += L"}\n";
     const std::pair<const wchar_t*, const std::wstring*> lines[] = {
         {L"subtitle", &subtitle}, {L"key", &key}, {L"artist", &artist}, {L"copyright", &copyright}};
     for (const auto& [name, value] : lines) {
         if (value->empty())
             continue;
-        m_output += L'{';
-        m_output += name;
-        m_output += L": ";
-        m_output += *value;
-        m_output += L"}\n";
+        mOutput += L'{';
+        mOutput += name;
+        mOutput += L": ";
+        mOutput += *value;
+        mOutput += L"}\n";
     }
 }
 
@@ -162,9 +162,9 @@ void TSongImporter::WriteComment()
 {
     if (comment.empty())
         return;
-    m_output += L"{comment: ";
-    m_output += comment;
-    m_output += L"}\n";
+    mOutput += L"{comment: ";
+    mOutput += comment;
+    mOutput += L"}\n";
 }
 
 int32_t TSongImporter::Convert(std::wstring_view text)
@@ -174,14 +174,14 @@ int32_t TSongImporter::Convert(std::wstring_view text)
     std::wstring lyric;
     std::size_t lineNumber = 0;
     auto flushHeld = [&] {
-        if (!m_heldChords.empty()) {
-            MergeChordLine(m_heldChords, std::nullopt, m_output);
-            m_heldChords.clear();
+        if (!mHeldChords.empty()) {
+            MergeChordLine(mHeldChords, std::nullopt, mOutput);
+            mHeldChords.clear();
         }
     };
     auto closeTab = [&] {
         if (inTab) {
-            m_output += L"{end_of_tab}\n";
+            mOutput += L"{end_of_tab}\n";
             inTab = false;
         }
     };
@@ -191,14 +191,14 @@ int32_t TSongImporter::Convert(std::wstring_view text)
     bool sectionHasLines = false;
     auto closeSection = [&] {
         if (sectionEnd) {
-            m_output += sectionEnd;
+            mOutput += sectionEnd;
             sectionEnd = nullptr;
         }
     };
     auto countDoubtful = [&](int kind) {
         if (kind == 2) {
             result = kImportedCheck;
-            m_doubtfulLines.push_back(lineNumber);
+            mDoubtfulLines.push_back(lineNumber);
         }
     };
 
@@ -222,7 +222,7 @@ int32_t TSongImporter::Convert(std::wstring_view text)
                 closeTab();
                 closeSection();
             }
-            m_output += L'\n';
+            mOutput += L'\n';
             continue;
         }
         if (const std::optional<TSectionLabel> label = SectionLabel(line, thresholds.rhythmNotes)) {
@@ -234,9 +234,9 @@ int32_t TSongImporter::Convert(std::wstring_view text)
             static constexpr const wchar_t* kEnd[] = {L"{end_of_verse}\n", L"{end_of_chorus}\n",
                                                       L"{end_of_bridge}\n", nullptr};
             const auto kind = static_cast<std::size_t>(label->kind);
-            m_output += kStart[kind];
-            m_output += label->label;
-            m_output += L"}\n";
+            mOutput += kStart[kind];
+            mOutput += label->label;
+            mOutput += L"}\n";
             sectionEnd = kEnd[kind];
             sectionHasLines = false;
             continue;
@@ -245,11 +245,11 @@ int32_t TSongImporter::Convert(std::wstring_view text)
         if (IsTablatureLine(line, thresholds)) {
             // A chord line waiting for its lyric stays held across the tab.
             if (!inTab) {
-                m_output += L"{start_of_tab}\n";
+                mOutput += L"{start_of_tab}\n";
                 inTab = true;
             }
-            m_output += line;
-            m_output += L'\n';
+            mOutput += line;
+            mOutput += L'\n';
             continue;
         }
         closeTab();
@@ -260,7 +260,7 @@ int32_t TSongImporter::Convert(std::wstring_view text)
             // follows it; no lyric goes under them.
             flushHeld();
             countDoubtful(labelledKind);
-            m_output += line.substr(0, labelLength);
+            mOutput += line.substr(0, labelLength);
             const std::wstring_view chords = line.substr(labelLength);
             for (std::size_t i = 0; i < chords.size();) {
                 while (i < chords.size() && std::iswspace(static_cast<wint_t>(chords[i])))
@@ -269,20 +269,20 @@ int32_t TSongImporter::Convert(std::wstring_view text)
                 while (i < chords.size() && !std::iswspace(static_cast<wint_t>(chords[i])))
                     ++i;
                 if (i > start) {
-                    m_output += L" [";
-                    m_output += chords.substr(start, i - start);
-                    m_output += L']';
+                    mOutput += L" [";
+                    mOutput += chords.substr(start, i - start);
+                    mOutput += L']';
                 }
             }
-            m_output += L'\n';
+            mOutput += L'\n';
             continue;
         }
         if (const int kind = ChordLineKind(line, thresholds.rhythmNotes)) {
-            if (!m_heldChords.empty())
+            if (!mHeldChords.empty())
                 flushHeld();
             else
                 countDoubtful(kind);
-            m_heldChords.assign(line);
+            mHeldChords.assign(line);
             continue;
         }
         // Square brackets in lyrics would read as chords.
@@ -293,12 +293,12 @@ int32_t TSongImporter::Convert(std::wstring_view text)
             else if (c == L']')
                 c = L')';
         }
-        if (!m_heldChords.empty()) {
-            MergeChordLine(m_heldChords, lyric, m_output);
-            m_heldChords.clear();
+        if (!mHeldChords.empty()) {
+            MergeChordLine(mHeldChords, lyric, mOutput);
+            mHeldChords.clear();
         } else {
-            m_output += lyric;
-            m_output += L'\n';
+            mOutput += lyric;
+            mOutput += L'\n';
         }
     }
     // An open tab block is closed, so that a {comment} after the song does
@@ -311,15 +311,15 @@ int32_t TSongImporter::Convert(std::wstring_view text)
 
 void TSongImporter::Fail(TImportFailure failure, std::string detail)
 {
-    m_output.clear();
-    m_failure = failure;
-    m_failureDetail = std::move(detail);
+    mOutput.clear();
+    mFailure = failure;
+    mFailureDetail = std::move(detail);
 }
 
 std::wstring TSongImporter::FailureText() const
 {
     std::wstring text;
-    switch (m_failure) {
+    switch (mFailure) {
     case TImportFailure::kNone:
         return text;
     case TImportFailure::kEmptyPath:
@@ -338,8 +338,8 @@ std::wstring TSongImporter::FailureText() const
         text = L"the conversion failed";
         break;
     }
-    if (!m_failureDetail.empty())
-        text += L": " + DecodeUtf8(m_failureDetail);
+    if (!mFailureDetail.empty())
+        text += L": " + DecodeUtf8(mFailureDetail);
     return text;
 }
 
@@ -368,7 +368,7 @@ bool WriteOutputTo(const std::string& utf8Path, std::wstring_view output)
 bool TSongImporter::WriteFile(const TPath& path) const
 {
     try {
-        return WriteOutputTo(path.NativeText(), m_output);
+        return WriteOutputTo(path.NativeText(), mOutput);
     } catch (...) {
         return false;
     }

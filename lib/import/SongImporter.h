@@ -68,14 +68,14 @@ public:
 
     // The ChordPro text of the last import ("\n" line ends); empty after a
     // result of 0.
-    const std::wstring& Output() const { return m_output; }
-    TImportFailure Failure() const { return m_failure; }
+    const std::wstring& Output() const { return mOutput; }
+    TImportFailure Failure() const { return mFailure; }
     // A sentence for the user saying why nothing was imported; empty after a
     // successful import.
     std::wstring FailureText() const;
     // 1-based line numbers of the source's chord lines that were recognised
     // only by the extended character set and so made the result 2.
-    const std::vector<std::size_t>& DoubtfulChordLines() const { return m_doubtfulLines; }
+    const std::vector<std::size_t>& DoubtfulChordLines() const { return mDoubtfulLines; }
 
     // Heading values and comment, assigned by the caller.
     std::wstring title;
@@ -99,9 +99,9 @@ private:
     int32_t Convert(std::wstring_view text);
     void Fail(TImportFailure failure, std::string detail = {});
 
-    std::wstring m_heldChords; // a chord line waiting for the lyric line below it
-    std::wstring m_output;
-    TImportFailure m_failure = TImportFailure::kNone;
-    std::string m_failureDetail; // system error text, UTF-8
-    std::vector<std::size_t> m_doubtfulLines;
+    std::wstring mHeldChords; // a chord line waiting for the lyric line below it
+    std::wstring mOutput;
+    TImportFailure mFailure = TImportFailure::kNone;
+    std::string mFailureDetail; // system error text, UTF-8
+    std::vector<std::size_t> mDoubtfulLines;
 };

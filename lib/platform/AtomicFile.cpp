@@ -88,61 +88,61 @@ TAtomicFile::~TAtomicFile()
 bool TAtomicFile::Open(const std::string& utf8Target)
 {
     Discard();
-    m_error = 0;
-    m_keepMode = false;
-    m_setTimes = false;
-    m_synced = false;
+    mError = 0;
+    mKeepMode = false;
+    mSetTimes = false;
+    mSynced = false;
     if (utf8Target.empty()) {
-        m_target.clear();
+        mTarget.clear();
         Fail(ENOENT);
         return false;
     }
-    m_target = ResolvedTarget(utf8Target);
+    mTarget = ResolvedTarget(utf8Target);
     struct stat existing
     {
     };
-    if (::stat(m_target.c_str(), &existing) == 0) {
+    if (::stat(mTarget.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) {
             Fail(EISDIR);
             return false;
         }
         if (!S_ISREG(existing.st_mode)) {
-            m_fd.Reset(::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-            if (!m_fd.IsOpen())
+            mFd.Reset(::open(mTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+            if (!mFd.IsOpen())
                 Fail(errno);
-            return m_fd.IsOpen();
+            return mFd.IsOpen();
         }
         // A file the user may not write stays as it is, as it would if it
         // were opened for writing.
-        if (::access(m_target.c_str(), W_OK) != 0) {
+        if (::access(mTarget.c_str(), W_OK) != 0) {
             Fail(errno);
             return false;
         }
-        m_keepMode = true;
-        m_mode = existing.st_mode & 07777;
+        mKeepMode = true;
+        mMode = existing.st_mode & 07777;
     }
-    m_fd.Reset(CreateTemp(m_target + std::string(kTempInfix), m_temp));
-    if (!m_fd.IsOpen() && errno == ENAMETOOLONG)
-        m_fd.Reset(CreateTemp(FolderOf(m_target) + "/" + std::string(kTempInfix), m_temp));
-    if (!m_fd.IsOpen()) {
+    mFd.Reset(CreateTemp(mTarget + std::string(kTempInfix), mTemp));
+    if (!mFd.IsOpen() && errno == ENAMETOOLONG)
+        mFd.Reset(CreateTemp(FolderOf(mTarget) + "/" + std::string(kTempInfix), mTemp));
+    if (!mFd.IsOpen()) {
         Fail(errno);
-        m_temp.clear();
+        mTemp.clear();
         return false;
     }
-    m_buffer.reserve(kBufferSize);
+    mBuffer.reserve(kBufferSize);
     return true;
 }
 
 void TAtomicFile::Fail(int error)
 {
-    if (m_error == 0)
-        m_error = error ? error : EIO;
+    if (mError == 0)
+        mError = error ? error : EIO;
 }
 
 bool TAtomicFile::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty() && !Failed()) {
-        const ssize_t written = ::write(m_fd.Get(), bytes.data(), bytes.size());
+        const ssize_t written = ::write(mFd.Get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno != EINTR)
                 Fail(errno);
@@ -155,91 +155,91 @@ bool TAtomicFile::WriteAll(std::string_view bytes)
 
 bool TAtomicFile::FlushBuffer()
 {
-    WriteAll(m_buffer);
-    m_buffer.clear();
+    WriteAll(mBuffer);
+    mBuffer.clear();
     return !Failed();
 }
 
 bool TAtomicFile::Write(std::string_view bytes)
 {
-    if (!m_fd.IsOpen()) {
+    if (!mFd.IsOpen()) {
         Fail(EBADF);
         return false;
     }
     if (Failed())
         return false;
-    if (m_buffer.size() + bytes.size() > kBufferSize && !FlushBuffer())
+    if (mBuffer.size() + bytes.size() > kBufferSize && !FlushBuffer())
         return false;
     if (bytes.size() >= kBufferSize)
         return WriteAll(bytes);
-    m_buffer.append(bytes);
+    mBuffer.append(bytes);
     return true;
 }
 
 void TAtomicFile::SetMode(unsigned mode)
 {
-    m_keepMode = true;
-    m_mode = mode & 07777;
+    mKeepMode = true;
+    mMode = mode & 07777;
 }
 
 void TAtomicFile::SetTimes(const struct timespec& accessed, const struct timespec& modified)
 {
-    m_setTimes = true;
-    m_times[0] = accessed;
-    m_times[1] = modified;
+    mSetTimes = true;
+    mTimes[0] = accessed;
+    mTimes[1] = modified;
 }
 
 bool TAtomicFile::Sync()
 {
-    if (!m_fd.IsOpen()) {
+    if (!mFd.IsOpen()) {
         Fail(EBADF);
         return false;
     }
     FlushBuffer();
-    if (!m_temp.empty() && !m_synced) {
+    if (!mTemp.empty() && !mSynced) {
         // Mode and times first, so that the sync covers them too.
-        if (!Failed() && m_keepMode && ::fchmod(m_fd.Get(), m_mode) != 0)
+        if (!Failed() && mKeepMode && ::fchmod(mFd.Get(), mMode) != 0)
             Fail(errno);
-        if (!Failed() && m_setTimes && ::futimens(m_fd.Get(), m_times) != 0)
+        if (!Failed() && mSetTimes && ::futimens(mFd.Get(), mTimes) != 0)
             Fail(errno);
-        if (!Failed() && ::fsync(m_fd.Get()) != 0)
+        if (!Failed() && ::fsync(mFd.Get()) != 0)
             Fail(errno);
-        m_synced = !Failed();
+        mSynced = !Failed();
     }
     return !Failed();
 }
 
 bool TAtomicFile::Commit()
 {
-    if (!m_fd.IsOpen()) {
+    if (!mFd.IsOpen()) {
         Fail(EBADF);
         return false;
     }
     Sync();
-    if (!m_fd.Close())
+    if (!mFd.Close())
         Fail(errno);
-    if (m_temp.empty())
+    if (mTemp.empty())
         return !Failed();
-    if (!Failed() && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+    if (!Failed() && ::rename(mTemp.c_str(), mTarget.c_str()) != 0)
         Fail(errno);
     if (Failed()) {
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
+        ::unlink(mTemp.c_str());
+        mTemp.clear();
         return false;
     }
-    m_temp.clear();
-    SyncFolder(FolderOf(m_target));
+    mTemp.clear();
+    SyncFolder(FolderOf(mTarget));
     return true;
 }
 
 void TAtomicFile::Discard()
 {
-    m_fd.Reset();
-    if (!m_temp.empty()) {
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
+    mFd.Reset();
+    if (!mTemp.empty()) {
+        ::unlink(mTemp.c_str());
+        mTemp.clear();
     }
-    m_buffer.clear();
+    mBuffer.clear();
 }
 
 bool ReplaceFile(const std::string& utf8Target, std::string_view bytes, int* error)

@@ -35,7 +35,7 @@ public:
     // Creates the temporary file beside utf8Target. False (Error() tells why)
     // when no file can be created there; the target is untouched.
     bool Open(const std::string& utf8Target);
-    bool IsOpen() const { return m_fd.IsOpen(); }
+    bool IsOpen() const { return mFd.IsOpen(); }
 
     // Buffered; a failure is remembered and makes Commit() fail.
     bool Write(std::string_view bytes);
@@ -61,29 +61,29 @@ public:
     // target itself when that is written directly. For a writer that opens
     // the file by its name (a printer printing to a file); Commit() then
     // syncs and renames what it wrote.
-    const std::string& WritePath() const { return m_temp.empty() ? m_target : m_temp; }
+    const std::string& WritePath() const { return mTemp.empty() ? mTarget : mTemp; }
 
     // errno of the first failure, 0 when there was none.
-    int Error() const { return m_error; }
-    bool Failed() const { return m_error != 0; }
+    int Error() const { return mError; }
+    bool Failed() const { return mError != 0; }
     // The file that Commit() replaces (a symbolic link resolved).
-    const std::string& Target() const { return m_target; }
+    const std::string& Target() const { return mTarget; }
 
 private:
     bool WriteAll(std::string_view bytes);
     bool FlushBuffer();
     void Fail(int error);
 
-    std::string m_target;
-    std::string m_temp; // empty when writing the target directly
-    std::string m_buffer;
-    TFileDescriptor m_fd;
-    int m_error = 0;
-    bool m_synced = false;
-    bool m_keepMode = false;
-    unsigned m_mode = 0;
-    bool m_setTimes = false;
-    struct timespec m_times[2] = {};
+    std::string mTarget;
+    std::string mTemp; // empty when writing the target directly
+    std::string mBuffer;
+    TFileDescriptor mFd;
+    int mError = 0;
+    bool mSynced = false;
+    bool mKeepMode = false;
+    unsigned mMode = 0;
+    bool mSetTimes = false;
+    struct timespec mTimes[2] = {};
 };
 
 // The whole file in one go; false (and *error set) when the target could not

@@ -8,8 +8,8 @@
 class TFileDescriptor
 {
 public:
-    explicit TFileDescriptor(int fd = -1) noexcept : m_fd(fd) {}
-    TFileDescriptor(TFileDescriptor&& other) noexcept : m_fd(other.Release()) {}
+    explicit TFileDescriptor(int fd = -1) noexcept : mFd(fd) {}
+    TFileDescriptor(TFileDescriptor&& other) noexcept : mFd(other.Release()) {}
     TFileDescriptor& operator=(TFileDescriptor&& other) noexcept
     {
         if (this != &other)
@@ -20,21 +20,21 @@ public:
     TFileDescriptor& operator=(const TFileDescriptor&) = delete;
     ~TFileDescriptor() { Reset(); }
 
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
+    int Get() const { return mFd; }
+    bool IsOpen() const { return mFd >= 0; }
     // Gives up ownership: the caller closes the descriptor.
     int Release() noexcept
     {
-        const int fd = m_fd;
-        m_fd = -1;
+        const int fd = mFd;
+        mFd = -1;
         return fd;
     }
     // Closes the descriptor held (if any) and takes fd instead.
     void Reset(int fd = -1) noexcept
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = fd;
     }
     // Closes now. False when close() failed: on some file systems that is
     // where a failed write shows, so a writer must not ignore it.
@@ -45,5 +45,5 @@ public:
     }
 
 private:
-    int m_fd;
+    int mFd;
 };

@@ -117,27 +117,27 @@ TPath::TPath(const std::wstring& text)
     Assign(std::wstring_view(text));
 }
 
-TPath::TPath(const TPath& other) : m_separator(other.m_separator), m_status(other.m_status)
+TPath::TPath(const TPath& other) : mSeparator(other.mSeparator), mStatus(other.mStatus)
 {
     // A path not split yet gives its text alone: the text is all it holds
     // that does not change while another thread splits it.
-    if (!other.m_split.load(std::memory_order_acquire)) {
-        m_text = other.m_text;
-        m_split.store(false, std::memory_order_relaxed);
-        ReportLongComponents(m_text);
+    if (!other.mSplit.load(std::memory_order_acquire)) {
+        mText = other.mText;
+        mSplit.store(false, std::memory_order_relaxed);
+        ReportLongComponents(mText);
         return;
     }
-    m_outOfDate = other.m_outOfDate;
-    m_rooted = other.m_rooted;
-    m_text = other.m_text;
-    m_components = other.m_components;
+    mOutOfDate = other.mOutOfDate;
+    mRooted = other.mRooted;
+    mText = other.mText;
+    mComponents = other.mComponents;
     VerifyComponents();
 }
 
 TPath::TPath(TPath&& other) noexcept
-    : m_outOfDate(other.m_outOfDate), m_rooted(other.m_rooted),
-      m_split(other.m_split.load(std::memory_order_relaxed)), m_separator(other.m_separator),
-      m_text(std::move(other.m_text)), m_components(std::move(other.m_components)), m_status(other.m_status)
+    : mOutOfDate(other.mOutOfDate), mRooted(other.mRooted),
+      mSplit(other.mSplit.load(std::memory_order_relaxed)), mSeparator(other.mSeparator),
+      mText(std::move(other.mText)), mComponents(std::move(other.mComponents)), mStatus(other.mStatus)
 {
 }
 
@@ -146,22 +146,22 @@ TPath::TPath(TPath&& other) noexcept
 // yet that is in that form already is taken as it is, still not split.
 TPath& TPath::operator=(const TPath& other)
 {
-    if (this != &other && !other.m_split.load(std::memory_order_acquire) && IsInRebuiltForm(other.m_text)) {
-        m_text = other.m_text;
-        m_components.clear();
-        m_outOfDate = false;
-        m_rooted = false;
-        m_split.store(false, std::memory_order_relaxed);
-        m_separator = other.m_separator;
-        m_status = other.m_status;
+    if (this != &other && !other.mSplit.load(std::memory_order_acquire) && IsInRebuiltForm(other.mText)) {
+        mText = other.mText;
+        mComponents.clear();
+        mOutOfDate = false;
+        mRooted = false;
+        mSplit.store(false, std::memory_order_relaxed);
+        mSeparator = other.mSeparator;
+        mStatus = other.mStatus;
     } else if (this != &other) {
-        m_components = other.Parts();
-        m_rooted = other.m_rooted;
-        m_split.store(true, std::memory_order_relaxed);
-        m_separator = other.m_separator;
-        m_status = other.m_status;
-        m_text.clear();
-        m_outOfDate = true;
+        mComponents = other.Parts();
+        mRooted = other.mRooted;
+        mSplit.store(true, std::memory_order_relaxed);
+        mSeparator = other.mSeparator;
+        mStatus = other.mStatus;
+        mText.clear();
+        mOutOfDate = true;
         VerifyComponents();
     }
     return *this;
@@ -169,52 +169,52 @@ TPath& TPath::operator=(const TPath& other)
 
 TPath& TPath::operator=(TPath&& other) noexcept
 {
-    if (this != &other && !other.m_split.load(std::memory_order_relaxed) && IsInRebuiltForm(other.m_text)) {
-        m_text = std::move(other.m_text);
-        m_components.clear();
-        m_outOfDate = false;
-        m_rooted = false;
-        m_split.store(false, std::memory_order_relaxed);
-        m_separator = other.m_separator;
-        m_status = other.m_status;
+    if (this != &other && !other.mSplit.load(std::memory_order_relaxed) && IsInRebuiltForm(other.mText)) {
+        mText = std::move(other.mText);
+        mComponents.clear();
+        mOutOfDate = false;
+        mRooted = false;
+        mSplit.store(false, std::memory_order_relaxed);
+        mSeparator = other.mSeparator;
+        mStatus = other.mStatus;
     } else if (this != &other) {
         other.Parts();
-        m_components = std::move(other.m_components);
-        m_rooted = other.m_rooted;
-        m_split.store(true, std::memory_order_relaxed);
-        m_separator = other.m_separator;
-        m_status = other.m_status;
-        m_text.clear();
-        m_outOfDate = true;
+        mComponents = std::move(other.mComponents);
+        mRooted = other.mRooted;
+        mSplit.store(true, std::memory_order_relaxed);
+        mSeparator = other.mSeparator;
+        mStatus = other.mStatus;
+        mText.clear();
+        mOutOfDate = true;
     }
     return *this;
 }
 
 void TPath::Assign(std::wstring_view text)
 {
-    if (!m_outOfDate && text == m_text)
+    if (!mOutOfDate && text == mText)
         return;
-    m_text.assign(text);
-    m_outOfDate = false;
-    m_components.clear();
-    m_rooted = false;
-    m_split.store(true, std::memory_order_relaxed); // nothing to split
-    if (m_text.empty())
+    mText.assign(text);
+    mOutOfDate = false;
+    mComponents.clear();
+    mRooted = false;
+    mSplit.store(true, std::memory_order_relaxed); // nothing to split
+    if (mText.empty())
         return;
-    if (m_text.size() >= 2 && m_text.front() == L'"' && m_text.back() == L'"')
-        m_text = m_text.substr(1, m_text.size() - 2);
+    if (mText.size() >= 2 && mText.front() == L'"' && mText.back() == L'"')
+        mText = mText.substr(1, mText.size() - 2);
     // Separators at the end go where the path has a name before them.
     std::size_t parts = 0;
-    ParseComponents(m_text, [&](std::wstring_view part) {
+    ParseComponents(mText, [&](std::wstring_view part) {
         ++parts;
         if (part.size() > kLongComponent)
             ReportLongComponent();
     });
     if (parts > 1) {
-        while (!m_text.empty() && IsSeparator(m_text.back()))
-            m_text.pop_back();
+        while (!mText.empty() && IsSeparator(mText.back()))
+            mText.pop_back();
     }
-    m_split.store(false, std::memory_order_release);
+    mSplit.store(false, std::memory_order_release);
 }
 
 void TPath::Assign(const char* utf8Text)
@@ -225,49 +225,50 @@ void TPath::Assign(const char* utf8Text)
 void TPath::SplitText() const
 {
     const std::lock_guard<std::mutex> lock(g_splitMutex);
-    if (m_split.load(std::memory_order_relaxed))
+    if (mSplit.load(std::memory_order_relaxed))
         return;
     std::vector<std::wstring> components;
     // One component per separator at most, and the root: counted first, so
     // the list is allocated once instead of growing step by step.
-    components.reserve(2 + std::size_t(std::count_if(m_text.begin(), m_text.end(), IsSeparator)));
-    m_rooted = ParseComponents(m_text, [&components](std::wstring_view part) { components.emplace_back(part); });
-    m_components = std::move(components);
+    components.reserve(2 + std::size_t(std::count_if(mText.begin(), mText.end(), IsSeparator)));
+    mRooted =
+        ParseComponents(mText, [&components](std::wstring_view part) { components.emplace_back(part); });
+    mComponents = std::move(components);
     // Long components were reported when the text was given.
-    m_split.store(true, std::memory_order_release);
+    mSplit.store(true, std::memory_order_release);
 }
 
 void TPath::Rebuild() const
 {
-    if (m_components.empty())
+    if (mComponents.empty())
         return;
-    m_text.clear();
-    const std::wstring& root = m_components.front();
-    if (m_rooted) {
+    mText.clear();
+    const std::wstring& root = mComponents.front();
+    if (mRooted) {
         if (root.size() >= 2) {
-            m_text.append(2, m_separator);
-            m_text += root;
-            m_text += m_separator;
+            mText.append(2, mSeparator);
+            mText += root;
+            mText += mSeparator;
         } else if (root.size() == 1) {
-            m_text += root;
-            m_text += L':';
-            m_text += m_separator;
+            mText += root;
+            mText += L':';
+            mText += mSeparator;
         } else {
-            m_text += m_separator;
+            mText += mSeparator;
         }
     }
-    for (std::size_t i = 1; i < m_components.size(); ++i) {
+    for (std::size_t i = 1; i < mComponents.size(); ++i) {
         if (i > 1)
-            m_text += m_separator;
-        m_text += m_components[i];
+            mText += mSeparator;
+        mText += mComponents[i];
     }
-    m_outOfDate = false;
+    mOutOfDate = false;
     VerifyComponents();
 }
 
 void TPath::VerifyComponents() const
 {
-    for (const std::wstring& component : m_components) {
+    for (const std::wstring& component : mComponents) {
         if (component.size() > kLongComponent)
             ReportLongComponent();
     }
@@ -280,9 +281,9 @@ bool TPath::operator==(const TPath& other) const
 
 const std::wstring& TPath::Text() const
 {
-    if (m_outOfDate && !m_components.empty())
+    if (mOutOfDate && !mComponents.empty())
         Rebuild();
-    return m_text;
+    return mText;
 }
 
 unsigned TPath::NameCount() const
@@ -300,14 +301,14 @@ const std::wstring* TPath::FileName() const
 void TPath::SetFileName(std::wstring_view name)
 {
     Parts();
-    if (m_components.size() >= 2) {
-        m_components.back().assign(name);
+    if (mComponents.size() >= 2) {
+        mComponents.back().assign(name);
     } else {
-        if (m_components.empty())
-            m_components.emplace_back();
-        m_components.emplace_back(name);
+        if (mComponents.empty())
+            mComponents.emplace_back();
+        mComponents.emplace_back(name);
     }
-    m_outOfDate = true;
+    mOutOfDate = true;
 }
 
 void TPath::Append(std::wstring_view relative)
@@ -315,8 +316,8 @@ void TPath::Append(std::wstring_view relative)
     // Without a root the first piece would become the root and vanish from
     // the text; start from an empty (relative) root instead.
     Parts();
-    if (m_components.empty())
-        m_components.emplace_back();
+    if (mComponents.empty())
+        mComponents.emplace_back();
     std::size_t pos = 0;
     while (pos <= relative.size()) {
         std::size_t end = pos;
@@ -324,21 +325,21 @@ void TPath::Append(std::wstring_view relative)
                relative[end] != L'/')
             ++end;
         if (end > pos)
-            m_components.emplace_back(relative.substr(pos, end - pos));
+            mComponents.emplace_back(relative.substr(pos, end - pos));
         pos = end + 1;
     }
-    m_outOfDate = true;
+    mOutOfDate = true;
 }
 
 void TPath::Up(unsigned count)
 {
     Parts();
-    const std::size_t toRemove = std::min<std::size_t>(count, m_components.size());
+    const std::size_t toRemove = std::min<std::size_t>(count, mComponents.size());
     if (toRemove == 0)
         return;
-    const std::size_t removable = std::min(toRemove, m_components.size() - 1);
-    m_components.resize(m_components.size() - removable);
-    m_outOfDate = true;
+    const std::size_t removable = std::min(toRemove, mComponents.size() - 1);
+    mComponents.resize(mComponents.size() - removable);
+    mOutOfDate = true;
 }
 
 bool TPath::Exists()
@@ -346,7 +347,7 @@ bool TPath::Exists()
     const std::wstring& text = Text();
     if (text.empty())
         return false;
-    return StatFile(NativePath(text), m_status);
+    return StatFile(NativePath(text), mStatus);
 }
 
 bool TPath::CreateDirectories()
@@ -354,7 +355,7 @@ bool TPath::CreateDirectories()
     const std::string native = NativeText();
     TFileStatus status;
     if (!native.empty() && StatFile(native, status)) {
-        m_status = status;
+        mStatus = status;
         return false;
     }
     if (Parts().size() > 1) {
@@ -368,7 +369,7 @@ bool TPath::CreateDirectories()
 bool TPath::CopyTo(const TPath& destination)
 {
     const std::string source = NativeText();
-    if (source.empty() || !StatFile(source, m_status))
+    if (source.empty() || !StatFile(source, mStatus))
         return false;
     const std::string target = destination.NativeText();
     // Opening the target for writing would empty a file that is the source itself.
@@ -399,8 +400,8 @@ bool TPath::CopyTo(const TPath& destination)
     // Flush first: data still buffered would touch the modification time again at close.
     if (std::fflush(out.get()) != 0)
         ok = false;
-    const timespec times[2] = {{time_t(m_status.atime), m_status.atimeNsec},
-                               {time_t(m_status.mtime), m_status.mtimeNsec}};
+    const timespec times[2] = {{time_t(mStatus.atime), mStatus.atimeNsec},
+                               {time_t(mStatus.mtime), mStatus.mtimeNsec}};
     if (::futimens(fileno(out.get()), times) != 0)
         ok = false;
     if (std::fclose(out.release()) != 0)

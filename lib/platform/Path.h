@@ -49,7 +49,7 @@ public:
     bool IsRooted() const
     {
         Parts();
-        return m_rooted;
+        return mRooted;
     }
     const std::vector<std::wstring>& Components() const { return Parts(); }
 
@@ -62,28 +62,28 @@ public:
     // modification times.
     bool CopyTo(const TPath& destination);
 
-    const TFileStatus& Status() const { return m_status; }
-    TFileStatus& Status() { return m_status; }
+    const TFileStatus& Status() const { return mStatus; }
+    TFileStatus& Status() { return mStatus; }
 
 private:
     // The components, split from the text first if they are not yet.
     const std::vector<std::wstring>& Parts() const
     {
-        if (!m_split.load(std::memory_order_acquire))
+        if (!mSplit.load(std::memory_order_acquire))
             SplitText();
-        return m_components;
+        return mComponents;
     }
     void SplitText() const;
     void Rebuild() const;
     void VerifyComponents() const;
 
-    mutable bool m_outOfDate = false; // the components are newer than the text
-    mutable bool m_rooted = false;
-    // The components and m_rooted are made from the text (they are made
+    mutable bool mOutOfDate = false; // the components are newer than the text
+    mutable bool mRooted = false;
+    // The components and mRooted are made from the text (they are made
     // together, once, under a lock).
-    mutable std::atomic<bool> m_split{true};
-    wchar_t m_separator = L'/';
-    mutable std::wstring m_text;
-    mutable std::vector<std::wstring> m_components;
-    TFileStatus m_status;
+    mutable std::atomic<bool> mSplit{true};
+    wchar_t mSeparator = L'/';
+    mutable std::wstring mText;
+    mutable std::vector<std::wstring> mComponents;
+    TFileStatus mStatus;
 };

@@ -88,13 +88,13 @@ std::wstring RegStringFromBytes(std::span<const std::uint8_t> data)
 // ---------------------------------------------------------------------------
 // TRegKey
 
-TRegKey::TRegKey(std::wstring name) : m_name(std::move(name)) {}
+TRegKey::TRegKey(std::wstring name) : mName(std::move(name)) {}
 
-TRegKey::TRegKey(const TRegKey& other) : m_name(other.m_name), m_values(other.m_values)
+TRegKey::TRegKey(const TRegKey& other) : mName(other.mName), mValues(other.mValues)
 {
-    m_subKeys.reserve(other.m_subKeys.size());
-    for (const auto& child : other.m_subKeys)
-        m_subKeys.push_back(std::make_unique<TRegKey>(*child));
+    mSubKeys.reserve(other.mSubKeys.size());
+    for (const auto& child : other.mSubKeys)
+        mSubKeys.push_back(std::make_unique<TRegKey>(*child));
 }
 
 TRegKey& TRegKey::operator=(const TRegKey& other)
@@ -110,8 +110,8 @@ TRegKey::~TRegKey() = default;
 
 TRegKey* TRegKey::FindChild(std::wstring_view name) const
 {
-    for (const auto& child : m_subKeys) {
-        if (SameName(child->m_name, name))
+    for (const auto& child : mSubKeys) {
+        if (SameName(child->mName, name))
             return child.get();
     }
     return nullptr;
@@ -142,10 +142,10 @@ TRegKey& TRegKey::CreateKey(std::wstring_view path)
             continue;
         }
         const std::wstring folded = Folded(piece);
-        auto& siblings = key->m_subKeys;
+        auto& siblings = key->mSubKeys;
         const auto at = std::lower_bound(
             siblings.begin(), siblings.end(), folded,
-            [](const std::unique_ptr<TRegKey>& k, const std::wstring& f) { return Folded(k->m_name) < f; });
+            [](const std::unique_ptr<TRegKey>& k, const std::wstring& f) { return Folded(k->mName) < f; });
         key = siblings.insert(at, std::make_unique<TRegKey>(std::wstring(piece)))->get();
     }
     return *key;
@@ -164,10 +164,9 @@ bool TRegKey::DeleteKey(std::wstring_view path)
         if (!parent)
             return false;
     }
-    auto& siblings = parent->m_subKeys;
-    const auto it = std::find_if(siblings.begin(), siblings.end(), [&](const std::unique_ptr<TRegKey>& k) {
-        return SameName(k->m_name, last);
-    });
+    auto& siblings = parent->mSubKeys;
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [&](const std::unique_ptr<TRegKey>& k) { return SameName(k->mName, last); });
     if (it == siblings.end())
         return false;
     siblings.erase(it);
@@ -176,38 +175,38 @@ bool TRegKey::DeleteKey(std::wstring_view path)
 
 const TRegKey* TRegKey::SubKey(std::size_t index) const
 {
-    return index < m_subKeys.size() ? m_subKeys[index].get() : nullptr;
+    return index < mSubKeys.size() ? mSubKeys[index].get() : nullptr;
 }
 
 TRegKey* TRegKey::SubKey(std::size_t index)
 {
-    return index < m_subKeys.size() ? m_subKeys[index].get() : nullptr;
+    return index < mSubKeys.size() ? mSubKeys[index].get() : nullptr;
 }
 
 std::vector<TRegValue>::iterator TRegKey::FindValue(std::wstring_view name)
 {
-    return std::find_if(m_values.begin(), m_values.end(),
+    return std::find_if(mValues.begin(), mValues.end(),
                         [&](const TRegValue& v) { return SameName(v.name, name); });
 }
 
 std::vector<TRegValue>::const_iterator TRegKey::FindValue(std::wstring_view name) const
 {
-    return std::find_if(m_values.begin(), m_values.end(),
+    return std::find_if(mValues.begin(), mValues.end(),
                         [&](const TRegValue& v) { return SameName(v.name, name); });
 }
 
 const TRegValue* TRegKey::QueryValue(std::wstring_view name) const
 {
     const auto it = FindValue(name);
-    return it == m_values.end() ? nullptr : &*it;
+    return it == mValues.end() ? nullptr : &*it;
 }
 
 void TRegKey::SetValue(std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data)
 {
     auto it = FindValue(name);
-    if (it == m_values.end()) {
-        m_values.push_back(TRegValue{std::wstring(name), type, {}});
-        it = m_values.end() - 1;
+    if (it == mValues.end()) {
+        mValues.push_back(TRegValue{std::wstring(name), type, {}});
+        it = mValues.end() - 1;
     }
     it->type = type;
     it->data.assign(data.begin(), data.end());
@@ -216,15 +215,15 @@ void TRegKey::SetValue(std::wstring_view name, std::uint32_t type, std::span<con
 bool TRegKey::DeleteValue(std::wstring_view name)
 {
     const auto it = FindValue(name);
-    if (it == m_values.end())
+    if (it == mValues.end())
         return false;
-    m_values.erase(it);
+    mValues.erase(it);
     return true;
 }
 
 const TRegValue* TRegKey::Value(std::size_t index) const
 {
-    return index < m_values.size() ? &m_values[index] : nullptr;
+    return index < mValues.size() ? &mValues[index] : nullptr;
 }
 
 void TRegKey::SetString(std::wstring_view name, std::wstring_view text)
@@ -271,17 +270,17 @@ bool TRegKey::QueryBinary(std::wstring_view name, std::vector<std::uint8_t>& dat
 
 bool TRegKey::operator==(const TRegKey& other) const
 {
-    if (m_name != other.m_name || m_subKeys.size() != other.m_subKeys.size() ||
-        m_values.size() != other.m_values.size())
+    if (mName != other.mName || mSubKeys.size() != other.mSubKeys.size() ||
+        mValues.size() != other.mValues.size())
         return false;
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        const TRegValue& a = m_values[i];
-        const TRegValue& b = other.m_values[i];
+    for (std::size_t i = 0; i < mValues.size(); ++i) {
+        const TRegValue& a = mValues[i];
+        const TRegValue& b = other.mValues[i];
         if (a.name != b.name || a.type != b.type || a.data != b.data)
             return false;
     }
-    for (std::size_t i = 0; i < m_subKeys.size(); ++i) {
-        if (!(*m_subKeys[i] == *other.m_subKeys[i]))
+    for (std::size_t i = 0; i < mSubKeys.size(); ++i) {
+        if (!(*mSubKeys[i] == *other.mSubKeys[i]))
             return false;
     }
     return true;

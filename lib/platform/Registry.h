@@ -71,7 +71,7 @@ public:
     TRegKey& operator=(TRegKey&&) noexcept = default;
     ~TRegKey();
 
-    const std::wstring& Name() const { return m_name; }
+    const std::wstring& Name() const { return mName; }
 
     // Keys below this one, by a relative path of names separated by "\".
     // Empty pieces are skipped, so "" and "\" name this key itself.
@@ -82,7 +82,7 @@ public:
     // Deletes the key with all its subkeys and values; false when it does not
     // exist or the path names this key itself.
     bool DeleteKey(std::wstring_view path);
-    std::size_t SubKeyCount() const { return m_subKeys.size(); }
+    std::size_t SubKeyCount() const { return mSubKeys.size(); }
     // The index-th subkey in enumeration order, nullptr past the end (RegEnumKeyExW).
     const TRegKey* SubKey(std::size_t index) const;
     TRegKey* SubKey(std::size_t index);
@@ -91,7 +91,7 @@ public:
     const TRegValue* QueryValue(std::wstring_view name) const; // nullptr when absent
     void SetValue(std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
     bool DeleteValue(std::wstring_view name); // false when absent
-    std::size_t ValueCount() const { return m_values.size(); }
+    std::size_t ValueCount() const { return mValues.size(); }
     // The index-th value in enumeration order, nullptr past the end (RegEnumValueW).
     const TRegValue* Value(std::size_t index) const;
 
@@ -114,9 +114,9 @@ private:
     std::vector<TRegValue>::const_iterator FindValue(std::wstring_view name) const;
     TRegKey* FindChild(std::wstring_view name) const;
 
-    std::wstring m_name;
-    std::vector<TRegValue> m_values;
-    std::vector<std::unique_ptr<TRegKey>> m_subKeys; // sorted by folded name
+    std::wstring mName;
+    std::vector<TRegValue> mValues;
+    std::vector<std::unique_ptr<TRegKey>> mSubKeys; // sorted by folded name
 };
 
 class TRegHive
@@ -125,9 +125,9 @@ public:
     TRegHive() = default;
 
     // The root key (HKEY_CURRENT_USER); the program's settings lie under kProductKeyPath.
-    TRegKey& Root() { return m_root; }
-    const TRegKey& Root() const { return m_root; }
-    void Clear() { m_root = TRegKey(); }
+    TRegKey& Root() { return mRoot; }
+    const TRegKey& Root() const { return mRoot; }
+    void Clear() { mRoot = TRegKey(); }
 
     // ConfigFolder()/Quillfen/Cantabrix/settings.reg, as UTF-8.
     static std::string DefaultFile();
@@ -154,7 +154,7 @@ private:
     bool ReadUnderLock(const std::string& utf8File);
     bool WriteUnderLock(const std::string& utf8File) const;
 
-    TRegKey m_root;
+    TRegKey mRoot;
 };
 
 // Tests only: called by Save after the temporary file is complete and synced,

@@ -26,21 +26,21 @@ class TFileLock
 {
 public:
     TFileLock(const std::string& file, bool exclusive)
-        : m_fd(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        : mFd(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
-        if (!m_fd.IsOpen())
+        if (!mFd.IsOpen())
             return;
         int rc;
         do {
-            rc = ::flock(m_fd.Get(), exclusive ? LOCK_EX : LOCK_SH);
+            rc = ::flock(mFd.Get(), exclusive ? LOCK_EX : LOCK_SH);
         } while (rc != 0 && errno == EINTR);
-        m_locked = rc == 0;
+        mLocked = rc == 0;
     }
-    bool Locked() const { return m_locked; }
+    bool Locked() const { return mLocked; }
 
 private:
-    TFileDescriptor m_fd;
-    bool m_locked = false;
+    TFileDescriptor mFd;
+    bool mLocked = false;
 };
 
 void CreateFolderOf(const std::string& file)
@@ -153,7 +153,7 @@ bool TRegHive::Update(const std::function<void(TRegKey& root)>& change, const st
     if (!lock.Locked())
         return false;
     ReadUnderLock(utf8File); // a damaged file starts from no values and is kept aside by the write
-    change(m_root);
+    change(mRoot);
     return WriteUnderLock(utf8File);
 }
 

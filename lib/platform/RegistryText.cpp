@@ -147,21 +147,21 @@ void SerializeKey(const TRegKey& key, const std::wstring& path, bool isRoot, std
 class TLineParser
 {
 public:
-    explicit TLineParser(std::wstring_view line) : m_line(line) {}
+    explicit TLineParser(std::wstring_view line) : mLine(line) {}
 
-    bool AtEnd() const { return m_pos >= m_line.size(); }
+    bool AtEnd() const { return mPos >= mLine.size(); }
     bool Take(wchar_t c)
     {
-        if (AtEnd() || m_line[m_pos] != c)
+        if (AtEnd() || mLine[mPos] != c)
             return false;
-        ++m_pos;
+        ++mPos;
         return true;
     }
     bool TakeWord(std::wstring_view word)
     {
-        if (m_line.substr(m_pos, word.size()) != word)
+        if (mLine.substr(mPos, word.size()) != word)
             return false;
-        m_pos += word.size();
+        mPos += word.size();
         return true;
     }
 
@@ -170,11 +170,11 @@ public:
         value = 0;
         int digits = 0;
         while (digits < maxDigits && !AtEnd()) {
-            const int d = HexDigit(m_line[m_pos]);
+            const int d = HexDigit(mLine[mPos]);
             if (d < 0)
                 break;
             value = (value << 4) | std::uint32_t(d);
-            ++m_pos;
+            ++mPos;
             ++digits;
         }
         return digits >= minDigits;
@@ -186,7 +186,7 @@ public:
         if (!Take(L'"'))
             return false;
         while (!AtEnd()) {
-            const wchar_t c = m_line[m_pos++];
+            const wchar_t c = mLine[mPos++];
             if (c == L'"')
                 return true;
             if (c != L'\\') {
@@ -195,7 +195,7 @@ public:
             }
             if (AtEnd())
                 return false;
-            switch (m_line[m_pos++]) {
+            switch (mLine[mPos++]) {
             case L'\\':
                 text.push_back(L'\\');
                 break;
@@ -255,8 +255,8 @@ private:
         return -1;
     }
 
-    std::wstring_view m_line;
-    std::size_t m_pos = 0;
+    std::wstring_view mLine;
+    std::size_t mPos = 0;
 };
 
 bool ParseValueLine(std::wstring_view line, TRegKey& key)
@@ -299,7 +299,7 @@ std::string TRegHive::Serialize() const
 {
     std::string out(kHeader);
     out.push_back('\n');
-    SerializeKey(m_root, std::wstring(), true, out);
+    SerializeKey(mRoot, std::wstring(), true, out);
     out += kTrailer;
     out.push_back('\n');
     return out;
@@ -338,7 +338,7 @@ bool TRegHive::Parse(std::string_view bytes)
             std::wstring path;
             ok = p.Take(L'[') && p.Quoted(path) && p.Take(L']') && p.AtEnd();
             if (ok)
-                key = &m_root.CreateKey(path);
+                key = &mRoot.CreateKey(path);
         } else if (line.front() == L'"') {
             ok = key && ParseValueLine(line, *key);
         } else {

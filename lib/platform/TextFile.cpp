@@ -12,13 +12,13 @@ bool TTextWriter::Open(const TPath& path, TTextEncoding encoding, TLineEnds line
 
 bool TTextWriter::Open(const std::string& utf8Path, TTextEncoding encoding, TLineEnds lineEnds)
 {
-    m_file.Discard();
-    m_encoding = encoding;
-    m_lineEnds = lineEnds;
-    m_failed = false;
-    m_lostCharacters = false;
-    if (!m_file.Open(utf8Path)) {
-        m_failed = true;
+    mFile.Discard();
+    mEncoding = encoding;
+    mLineEnds = lineEnds;
+    mFailed = false;
+    mLostCharacters = false;
+    if (!mFile.Open(utf8Path)) {
+        mFailed = true;
         return false;
     }
     switch (encoding) {
@@ -34,12 +34,12 @@ bool TTextWriter::Open(const std::string& utf8Path, TTextEncoding encoding, TLin
 
 bool TTextWriter::Write(std::wstring_view text)
 {
-    if (!m_file.IsOpen()) {
-        m_failed = true;
+    if (!mFile.IsOpen()) {
+        mFailed = true;
         return false;
     }
     std::wstring translated;
-    if (m_lineEnds == TLineEnds::CrLf && text.find(L'\n') != std::wstring_view::npos) {
+    if (mLineEnds == TLineEnds::CrLf && text.find(L'\n') != std::wstring_view::npos) {
         translated.reserve(text.size() + 16);
         for (const wchar_t c : text) {
             if (c == L'\n')
@@ -49,7 +49,7 @@ bool TTextWriter::Write(std::wstring_view text)
         text = translated;
     }
     std::string bytes;
-    switch (m_encoding) {
+    switch (mEncoding) {
     case TTextEncoding::Utf8Bom:
         bytes = EncodeUtf8(text);
         break;
@@ -58,7 +58,7 @@ bool TTextWriter::Write(std::wstring_view text)
         break;
     case TTextEncoding::Ansi:
         if (!EncodeAnsi(text, bytes))
-            m_lostCharacters = true;
+            mLostCharacters = true;
         break;
     }
     return WriteBytes(bytes);
@@ -66,31 +66,31 @@ bool TTextWriter::Write(std::wstring_view text)
 
 bool TTextWriter::WriteBytes(std::string_view bytes)
 {
-    if (!m_file.IsOpen()) {
-        m_failed = true;
+    if (!mFile.IsOpen()) {
+        mFailed = true;
         return false;
     }
-    if (!bytes.empty() && !m_file.Write(bytes))
-        m_failed = true;
-    return !m_failed;
+    if (!bytes.empty() && !mFile.Write(bytes))
+        mFailed = true;
+    return !mFailed;
 }
 
 bool TTextWriter::Close()
 {
-    if (!m_file.IsOpen())
+    if (!mFile.IsOpen())
         return false;
-    if (m_failed) {
-        m_file.Discard();
+    if (mFailed) {
+        mFile.Discard();
         return false;
     }
-    if (!m_file.Commit())
-        m_failed = true;
-    return !m_failed;
+    if (!mFile.Commit())
+        mFailed = true;
+    return !mFailed;
 }
 
 void TTextWriter::Abandon()
 {
-    m_file.Discard();
+    mFile.Discard();
 }
 
 bool ReadWholeFile(const TPath& path, std::string& bytes)

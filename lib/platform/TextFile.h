@@ -53,19 +53,19 @@ public:
     // Closes without replacing anything: the old file stays.
     void Abandon();
 
-    bool IsOpen() const { return m_file.IsOpen(); }
-    bool Failed() const { return m_failed; }
+    bool IsOpen() const { return mFile.IsOpen(); }
+    bool Failed() const { return mFailed; }
     // errno of the first failure (0 when none or not known).
-    int Error() const { return m_file.Error(); }
+    int Error() const { return mFile.Error(); }
     // True after a character that the "ANSI" code page cannot hold was written as '?'.
-    bool LostCharacters() const { return m_lostCharacters; }
+    bool LostCharacters() const { return mLostCharacters; }
 
 private:
-    TAtomicFile m_file;
-    TTextEncoding m_encoding = TTextEncoding::Utf8Bom;
-    TLineEnds m_lineEnds = TLineEnds::CrLf;
-    bool m_failed = false;
-    bool m_lostCharacters = false;
+    TAtomicFile mFile;
+    TTextEncoding mEncoding = TTextEncoding::Utf8Bom;
+    TLineEnds mLineEnds = TLineEnds::CrLf;
+    bool mFailed = false;
+    bool mLostCharacters = false;
 };
 
 // The whole file as bytes; false (and empty bytes) when it cannot be read.

@@ -10,8 +10,8 @@ namespace {
 class TByteWriter
 {
 public:
-    explicit TByteWriter(std::uint8_t* out) : m_out(out) {}
-    void U8(std::uint8_t v) { *m_out++ = v; }
+    explicit TByteWriter(std::uint8_t* out) : mOut(out) {}
+    void U8(std::uint8_t v) { *mOut++ = v; }
     void U16(std::uint16_t v)
     {
         U8(std::uint8_t(v & 0xFF));
@@ -25,14 +25,14 @@ public:
     void I32(std::int32_t v) { U32(std::uint32_t(v)); }
 
 private:
-    std::uint8_t* m_out;
+    std::uint8_t* mOut;
 };
 
 class TByteReader
 {
 public:
-    explicit TByteReader(const std::uint8_t* in) : m_in(in) {}
-    std::uint8_t U8() { return *m_in++; }
+    explicit TByteReader(const std::uint8_t* in) : mIn(in) {}
+    std::uint8_t U8() { return *mIn++; }
     std::uint16_t U16()
     {
         const std::uint16_t lo = U8();
@@ -46,7 +46,7 @@ public:
     std::int32_t I32() { return std::int32_t(U32()); }
 
 private:
-    const std::uint8_t* m_in;
+    const std::uint8_t* mIn;
 };
 
 } // namespace

@@ -23,15 +23,15 @@ class SongImporterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::path(std::getenv("CANTABRIX_HOME") ? std::getenv("CANTABRIX_HOME") : "/tmp") /
-                ("import-" + std::to_string(++s_counter));
-        fs::create_directories(m_dir);
+        mDir = fs::path(std::getenv("CANTABRIX_HOME") ? std::getenv("CANTABRIX_HOME") : "/tmp") /
+               ("import-" + std::to_string(++s_counter));
+        fs::create_directories(mDir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { fs::remove_all(mDir); }
 
     fs::path WriteBytes(const std::string& name, const std::string& bytes)
     {
-        const fs::path path = m_dir / name;
+        const fs::path path = mDir / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -42,7 +42,7 @@ protected:
     }
     static TPath PathOf(const fs::path& path) { return TPath(path.wstring()); }
 
-    fs::path m_dir;
+    fs::path mDir;
     static inline int s_counter = 0;
 };
 
@@ -200,7 +200,7 @@ TEST_F(SongImporterTest, SongEncodingDecidesUnmarkedFiles)
 
 TEST_F(SongImporterTest, NothingToImport)
 {
-    fs::create_directories(m_dir / "folder");
+    fs::create_directories(mDir / "folder");
     const struct
     {
         const char* name;
@@ -208,13 +208,15 @@ TEST_F(SongImporterTest, NothingToImport)
         TImportFailure failure;
     } cases[] = {
         {"empty path", TPath(), TImportFailure::kEmptyPath},
-        {"missing file", PathOf(m_dir / "missing.txt"), TImportFailure::kUnreadable},
-        {"folder", PathOf(m_dir / "folder"), TImportFailure::kUnreadable},
+        {"missing file", PathOf(mDir / "missing.txt"), TImportFailure::kUnreadable},
+        {"folder", PathOf(mDir / "folder"), TImportFailure::kUnreadable},
         {"empty file", PathOf(WriteBytes("empty.txt", "")), TImportFailure::kNoText},
         {"only a byte-order mark", PathOf(WriteBytes("bom.txt", "\xEF\xBB\xBF")), TImportFailure::kNoText},
         {"16-bit mark only", PathOf(WriteBytes("mark16.txt", "\xFF\xFE"s)), TImportFailure::kNoText},
         {"only NULs", PathOf(WriteBytes("nul.txt", "\0\0"s)), TImportFailure::kNoText},
-        {"a program", PathOf(WriteBytes("program", "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0"s)),
+        {"a program",
+         PathOf(WriteBytes("program", "\x7F"
+                                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0"s)),
          TImportFailure::kNotText},
     };
     for (const auto& c : cases) {
@@ -248,7 +250,7 @@ TEST_F(SongImporterTest, WriteFileUtf8WithMarkAndCrLf)
     TSongImporter importer;
     importer.title = L"Caf\u00E9";
     ASSERT_EQ(importer.ImportText(L"C\nHello\n"), TSongImporter::kImported);
-    const fs::path out = m_dir / "out.txt";
+    const fs::path out = mDir / "out.txt";
     ASSERT_TRUE(importer.WriteFile(PathOf(out)));
     EXPECT_EQ(ReadBytes(out), "\xEF\xBB\xBF{title:Caf\xC3\xA9}\r\n[C]Hello\r\n");
 }
@@ -268,7 +270,7 @@ TEST_F(SongImporterTest, WriteFileReplacesExistingFileWhole)
     ASSERT_EQ(::stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator()), 1);
 }
 
 TEST_F(SongImporterTest, WriteFileFailures)
@@ -276,9 +278,9 @@ TEST_F(SongImporterTest, WriteFileFailures)
     TSongImporter importer;
     importer.ImportText(L"Hello\n");
     EXPECT_FALSE(importer.WriteFile(TPath()));
-    EXPECT_FALSE(importer.WriteFile(PathOf(m_dir / "no such folder" / "song.txt")));
-    fs::create_directories(m_dir / "folder");
-    EXPECT_FALSE(importer.WriteFile(PathOf(m_dir / "folder")));
+    EXPECT_FALSE(importer.WriteFile(PathOf(mDir / "no such folder" / "song.txt")));
+    fs::create_directories(mDir / "folder");
+    EXPECT_FALSE(importer.WriteFile(PathOf(mDir / "folder")));
     // A full disk is reported, not mistaken for success.
     if (fs::exists("/dev/full")) {
         EXPECT_FALSE(importer.WriteFile(TPath(L"/dev/full")));

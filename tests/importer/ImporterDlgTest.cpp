@@ -46,39 +46,39 @@ class ImporterWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_songs =
+        mSongs =
             fs::temp_directory_path() /
             ("cx-importer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_songs);
-        fs::create_directories(m_songs);
+        fs::remove_all(mSongs);
+        fs::create_directories(mSongs);
         // The settings as the program loads them (defaults, from the test's
         // own settings folder), with the songs folder moved here.
         TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
-        prefs.songsPath = TPath(m_songs.wstring());
-        m_dialog = std::make_unique<CCXImporterDlg>(m_prompts, prefs);
+        prefs.songsPath = TPath(mSongs.wstring());
+        mDialog = std::make_unique<CCXImporterDlg>(mPrompts, prefs);
     }
     void TearDown() override
     {
-        m_dialog.reset();
-        fs::remove_all(m_songs);
+        mDialog.reset();
+        fs::remove_all(mSongs);
     }
 
-    CCXImporterDlg& Dialog() { return *m_dialog; }
+    CCXImporterDlg& Dialog() { return *mDialog; }
 
     // Types the fields as a user would and answers the save dialog with file.
     void Fill(const QString& title, const QString& song, const QString& file = QStringLiteral("song.txt"))
     {
         QTest::keyClicks(Dialog().TitleEdit(), title);
         Dialog().SongTextEdit()->setPlainText(song); // pasted
-        m_prompts.saveAnswer =
-            file.isEmpty() ? QString() : QString::fromStdWString((m_songs / file.toStdWString()).wstring());
+        mPrompts.saveAnswer =
+            file.isEmpty() ? QString() : QString::fromStdWString((mSongs / file.toStdWString()).wstring());
     }
     void ClickSave() { QTest::mouseClick(Dialog().SaveButton(), Qt::LeftButton); }
-    std::string Written(const char* name = "song.txt") { return FileBytes(m_songs / name); }
+    std::string Written(const char* name = "song.txt") { return FileBytes(mSongs / name); }
 
-    TRecordingPrompts m_prompts;
-    fs::path m_songs;
-    std::unique_ptr<CCXImporterDlg> m_dialog;
+    TRecordingPrompts mPrompts;
+    fs::path mSongs;
+    std::unique_ptr<CCXImporterDlg> mDialog;
 };
 
 TEST_F(ImporterWindow, OpensEmptyWithFocusOnTitleAndNoKey)
@@ -136,14 +136,14 @@ TEST_F(ImporterWindow, HeadingFieldsTakeAtMost200Characters)
 TEST_F(ImporterWindow, AnEmptyTitleIsRefused)
 {
     for (const QString& title : {QString(), QStringLiteral("   "), QStringLiteral(" \t ")}) {
-        m_prompts = TRecordingPrompts();
+        mPrompts = TRecordingPrompts();
         Dialog().TitleEdit()->setText(title);
         Fill(QString(), QStringLiteral("C\nHello\n"));
         ClickSave();
-        EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("Please enter a title for your song.")})
+        EXPECT_EQ(mPrompts.warnings, QStringList{QStringLiteral("Please enter a title for your song.")})
             << title.toStdString();
-        EXPECT_EQ(m_prompts.saveDialogs, 0);
-        EXPECT_FALSE(fs::exists(m_songs / "song.txt"));
+        EXPECT_EQ(mPrompts.saveDialogs, 0);
+        EXPECT_FALSE(fs::exists(mSongs / "song.txt"));
     }
 }
 
@@ -157,8 +157,8 @@ TEST_F(ImporterWindow, WritesTheHeadingAndSongAsUtf8WithMarkAndCrLf)
     Dialog().KeyBox()->setCurrentText(QStringLiteral("F#m"));
     ClickSave();
 
-    EXPECT_TRUE(m_prompts.warnings.isEmpty());
-    EXPECT_TRUE(m_prompts.errors.isEmpty());
+    EXPECT_TRUE(mPrompts.warnings.isEmpty());
+    EXPECT_TRUE(mPrompts.errors.isEmpty());
     EXPECT_EQ(Written(), "\xEF\xBB\xBF"
                          "{title:Amazing Grace}\r\n"
                          "{subtitle:  Hymn }\r\n"
@@ -169,11 +169,11 @@ TEST_F(ImporterWindow, WritesTheHeadingAndSongAsUtf8WithMarkAndCrLf)
                          "{comment: Slowly, \xC3\xA9l\xC3\xA9gant}\r\n"s);
     // The save dialog opened in the songs folder with the ChordPro filter and
     // a name from the title; the status line confirms the save.
-    EXPECT_EQ(m_prompts.saveDialogs, 1);
-    EXPECT_EQ(m_prompts.saveFolder, QString::fromStdWString(m_songs.wstring()));
-    EXPECT_EQ(m_prompts.saveFilters, kSongFilters);
-    EXPECT_EQ(m_prompts.saveSuffix, QStringLiteral("cho"));
-    EXPECT_EQ(m_prompts.saveSuggestion, QStringLiteral("Amazing Grace.cho"));
+    EXPECT_EQ(mPrompts.saveDialogs, 1);
+    EXPECT_EQ(mPrompts.saveFolder, QString::fromStdWString(mSongs.wstring()));
+    EXPECT_EQ(mPrompts.saveFilters, kSongFilters);
+    EXPECT_EQ(mPrompts.saveSuffix, QStringLiteral("cho"));
+    EXPECT_EQ(mPrompts.saveSuggestion, QStringLiteral("Amazing Grace.cho"));
     EXPECT_EQ(Dialog().StatusLine()->currentMessage(), QStringLiteral("Song saved as song.txt"));
     // The fields keep their contents, so the song can be corrected and saved again.
     EXPECT_EQ(Dialog().TitleEdit()->text(), QStringLiteral("  Amazing Grace "));
@@ -205,8 +205,8 @@ TEST_F(ImporterWindow, SongTextCommentAndKeyCases)
          "{title:T}\r\n[Cmaj7]la la [Dsus4]la\r\n{comment: note}\r\n"},
     };
     for (const TSaveCase& c : cases) {
-        m_dialog->TitleEdit()->clear();
-        m_dialog->CommentEdit()->setText(QStringLiteral("note"));
+        mDialog->TitleEdit()->clear();
+        mDialog->CommentEdit()->setText(QStringLiteral("note"));
         if (c.commentBefore)
             QTest::mouseClick(Dialog().BeforeButton(), Qt::LeftButton);
         else
@@ -215,8 +215,8 @@ TEST_F(ImporterWindow, SongTextCommentAndKeyCases)
         Fill(QStringLiteral("T"), c.song);
         ClickSave();
         EXPECT_EQ(Written(), "\xEF\xBB\xBF" + c.expected) << c.name;
-        EXPECT_TRUE(m_prompts.warnings.isEmpty()) << c.name;
-        EXPECT_TRUE(m_prompts.errors.isEmpty()) << c.name;
+        EXPECT_TRUE(mPrompts.warnings.isEmpty()) << c.name;
+        EXPECT_TRUE(mPrompts.errors.isEmpty()) << c.name;
     }
 }
 
@@ -224,15 +224,15 @@ TEST_F(ImporterWindow, NothingToConvertOrCancelledWritesNothing)
 {
     Fill(QStringLiteral("T"), QStringLiteral(""));
     ClickSave();
-    EXPECT_EQ(m_prompts.saveDialogs, 0); // result 0: not even the save dialog
-    EXPECT_TRUE(m_prompts.warnings.isEmpty());
+    EXPECT_EQ(mPrompts.saveDialogs, 0); // result 0: not even the save dialog
+    EXPECT_TRUE(mPrompts.warnings.isEmpty());
 
     Dialog().SongTextEdit()->setPlainText(QStringLiteral("C\nla"));
-    m_prompts.saveAnswer.clear(); // the user cancels
+    mPrompts.saveAnswer.clear(); // the user cancels
     ClickSave();
-    EXPECT_EQ(m_prompts.saveDialogs, 1);
-    EXPECT_TRUE(fs::is_empty(m_songs));
-    EXPECT_TRUE(m_prompts.errors.isEmpty());
+    EXPECT_EQ(mPrompts.saveDialogs, 1);
+    EXPECT_TRUE(fs::is_empty(mSongs));
+    EXPECT_TRUE(mPrompts.errors.isEmpty());
 }
 
 TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
@@ -242,11 +242,11 @@ TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
         QString file;
         QString reason;
     };
-    const fs::path folder = m_songs / "a folder";
+    const fs::path folder = mSongs / "a folder";
     fs::create_directories(folder);
     const TFailure failures[] = {
         // The reasons are the system's, in the user's language.
-        {QString::fromStdWString((m_songs / "no-such-folder" / "song.txt").wstring()),
+        {QString::fromStdWString((mSongs / "no-such-folder" / "song.txt").wstring()),
          QString::fromLocal8Bit(std::strerror(ENOENT))},
         {QString::fromStdWString(folder.wstring()), QString::fromLocal8Bit(std::strerror(EISDIR))},
         {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC))},
@@ -255,11 +255,11 @@ TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
     for (const TFailure& failure : failures) {
         if (failure.file.startsWith(QStringLiteral("/dev/")) && !fs::exists(failure.file.toStdString()))
             continue; // a system without /dev/full
-        m_prompts.errors.clear();
-        m_prompts.saveAnswer = failure.file;
+        mPrompts.errors.clear();
+        mPrompts.saveAnswer = failure.file;
         ClickSave();
-        ASSERT_EQ(m_prompts.errors.size(), 1) << failure.file.toStdString();
-        EXPECT_EQ(m_prompts.errors.front().toStdString(),
+        ASSERT_EQ(mPrompts.errors.size(), 1) << failure.file.toStdString();
+        EXPECT_EQ(mPrompts.errors.front().toStdString(),
                   (QStringLiteral("The song could not be saved as\n") + failure.file +
                    QStringLiteral("\n\n") + failure.reason)
                       .toStdString());
@@ -272,7 +272,7 @@ TEST_F(ImporterWindow, AFailedWriteIsReportedAndTheSongStays)
 // title while none is typed, and the open dialog comes back to its folder.
 TEST_F(ImporterWindow, OpensATextFileFromTheMenuAndByDropping)
 {
-    const fs::path incoming = m_songs / "incoming";
+    const fs::path incoming = mSongs / "incoming";
     fs::create_directories(incoming);
     const fs::path first = incoming / "Amazing Grace.txt";
     std::ofstream(first, std::ios::binary) << "\xEF\xBB\xBFVerse 1:\r\nG       D\r\nAmazing grace\r\n";
@@ -281,15 +281,15 @@ TEST_F(ImporterWindow, OpensATextFileFromTheMenuAndByDropping)
 
     CCXImporterDlg& dialog = Dialog();
     QTest::keyClicks(dialog.SongTextEdit(), QStringLiteral("typed"));
-    m_prompts.openAnswer = QString::fromStdWString(first.wstring());
+    mPrompts.openAnswer = QString::fromStdWString(first.wstring());
     QAction* fileMenu = dialog.findChild<QMenuBar*>()->actions().front();
     EXPECT_EQ(fileMenu->text(), QStringLiteral("&File"));
     EXPECT_EQ(fileMenu->menu()->actions().front(), dialog.OpenAction());
     EXPECT_EQ(dialog.OpenAction()->shortcut(), QKeySequence(QKeySequence::Open));
     dialog.OpenAction()->trigger();
-    EXPECT_EQ(m_prompts.openDialogs, 1);
-    EXPECT_EQ(m_prompts.openFolder, QString::fromStdWString(m_songs.wstring()));
-    EXPECT_EQ(m_prompts.openFilters.front(), QStringLiteral("Text Files (*.txt)"));
+    EXPECT_EQ(mPrompts.openDialogs, 1);
+    EXPECT_EQ(mPrompts.openFolder, QString::fromStdWString(mSongs.wstring()));
+    EXPECT_EQ(mPrompts.openFilters.front(), QStringLiteral("Text Files (*.txt)"));
     EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("Verse 1:\nG       D\nAmazing grace\n"));
     EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("Amazing Grace"));
     EXPECT_EQ(dialog.StatusLine()->currentMessage(), QStringLiteral("Opened Amazing Grace.txt"));
@@ -297,7 +297,7 @@ TEST_F(ImporterWindow, OpensATextFileFromTheMenuAndByDropping)
     EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("typed"));
     dialog.SongTextEdit()->redo();
 
-    m_prompts.saveAnswer = QString::fromStdWString((m_songs / "amazing.cho").wstring());
+    mPrompts.saveAnswer = QString::fromStdWString((mSongs / "amazing.cho").wstring());
     ClickSave();
     EXPECT_EQ(Written("amazing.cho"), "\xEF\xBB\xBF{title:Amazing Grace}\r\n{start_of_verse: Verse 1}\r\n"
                                       "[G]Amazing [D]grace\r\n{end_of_verse}\r\n"s);
@@ -317,19 +317,19 @@ TEST_F(ImporterWindow, OpensATextFileFromTheMenuAndByDropping)
     EXPECT_EQ(dialog.StatusLine()->currentMessage(), QStringLiteral("Opened Other.txt"));
 
     // The next open dialog starts where the last file came from.
-    m_prompts.openAnswer.clear();
+    mPrompts.openAnswer.clear();
     dialog.OpenAction()->trigger();
-    EXPECT_EQ(m_prompts.openFolder, QString::fromStdWString(incoming.wstring()));
+    EXPECT_EQ(mPrompts.openFolder, QString::fromStdWString(incoming.wstring()));
     EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("Intro: C G\n"));
-    EXPECT_TRUE(m_prompts.errors.isEmpty());
+    EXPECT_TRUE(mPrompts.errors.isEmpty());
 }
 
 TEST_F(ImporterWindow, AFileThatCannotBeOpenedLeavesTheText)
 {
     CCXImporterDlg& dialog = Dialog();
     dialog.SongTextEdit()->setPlainText(QStringLiteral("mine"));
-    const QString missing = QString::fromStdWString((m_songs / "missing.txt").wstring());
-    const QString folder = QString::fromStdWString(m_songs.wstring());
+    const QString missing = QString::fromStdWString((mSongs / "missing.txt").wstring());
+    const QString folder = QString::fromStdWString(mSongs.wstring());
     const struct
     {
         QString file;
@@ -341,9 +341,9 @@ TEST_F(ImporterWindow, AFileThatCannotBeOpenedLeavesTheText)
                      QString::fromLocal8Bit(std::strerror(EISDIR))},
     };
     for (const auto& c : cases) {
-        m_prompts.errors.clear();
+        mPrompts.errors.clear();
         EXPECT_FALSE(dialog.OpenSongFile(c.file));
-        EXPECT_EQ(m_prompts.errors, QStringList{c.message});
+        EXPECT_EQ(mPrompts.errors, QStringList{c.message});
         EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("mine"));
         EXPECT_TRUE(dialog.TitleEdit()->text().isEmpty());
     }
@@ -363,11 +363,11 @@ TEST_F(ImporterWindow, EscapeNeverClosesTheWindow)
     // Enter in a heading field does nothing; in the song text it breaks the line.
     QTest::keyClick(dialog.TitleEdit(), Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(m_prompts.warnings.size(), 0);
+    EXPECT_EQ(mPrompts.warnings.size(), 0);
     dialog.SongTextEdit()->moveCursor(QTextCursor::End);
     QTest::keyClick(dialog.SongTextEdit(), Qt::Key_Return);
     EXPECT_EQ(dialog.SongTextEdit()->toPlainText(), QStringLiteral("C\nla\n"));
-    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_TRUE(mPrompts.questions.isEmpty());
 }
 
 TEST_F(ImporterWindow, TitleBarClosesWithoutAQuestionAndExitAsks)
@@ -376,33 +376,33 @@ TEST_F(ImporterWindow, TitleBarClosesWithoutAQuestionAndExitAsks)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     // The hidden Exit button, reached only by its handler.
-    m_prompts.answerYes = false;
+    mPrompts.answerYes = false;
     dialog.ExitButton()->click();
-    EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("Are you sure you want to exit?")});
+    EXPECT_EQ(mPrompts.questions, QStringList{QStringLiteral("Are you sure you want to exit?")});
     EXPECT_TRUE(dialog.isVisible());
-    m_prompts.answerYes = true;
+    mPrompts.answerYes = true;
     dialog.ExitButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
-    m_prompts.questions.clear();
+    mPrompts.questions.clear();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(dialog.close());
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_TRUE(mPrompts.questions.isEmpty());
 }
 
 TEST_F(ImporterWindow, AboutBoxShowsNameVersionAndText)
 {
     QString text;
-    m_prompts.onModal = [&text](QDialog& about) {
+    mPrompts.onModal = [&text](QDialog& about) {
         if (auto* label = about.findChild<QLabel*>(QStringLiteral("1050")))
             text = label->text();
     };
     EXPECT_EQ(Dialog().AboutAction()->text(), QStringLiteral("&About the Importer..."));
     Dialog().AboutAction()->trigger();
-    EXPECT_EQ(m_prompts.modalTitles, QStringList{QStringLiteral("About Cantabrix Importer")});
+    EXPECT_EQ(mPrompts.modalTitles, QStringList{QStringLiteral("About Cantabrix Importer")});
     const QString version = QString::fromStdWString(VersionText());
     EXPECT_EQ(version.count(QLatin1Char('.')), 3);
     EXPECT_EQ(text, QStringLiteral("Cantabrix Importer ") + version + QStringLiteral("\n\n\n") +

@@ -36,22 +36,22 @@ class RescanSignal : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_songs =
+        mSongs =
             fs::temp_directory_path() /
             ("cx-rescan-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_songs);
-        fs::create_directories(m_songs);
+        fs::remove_all(mSongs);
+        fs::create_directories(mSongs);
         TCXPrefValues prefs = TSingleton<TCXPrefs>::Instance().Snapshot();
-        prefs.songsPath = TPath(m_songs.wstring());
-        m_dialog = std::make_unique<CCXImporterDlg>(m_prompts, prefs);
-        m_dialog->TitleEdit()->setText(QStringLiteral("T"));
-        m_dialog->SongTextEdit()->setPlainText(QStringLiteral("C\nla"));
-        m_prompts.saveAnswer = QString::fromStdWString((m_songs / "song.txt").wstring());
+        prefs.songsPath = TPath(mSongs.wstring());
+        mDialog = std::make_unique<CCXImporterDlg>(mPrompts, prefs);
+        mDialog->TitleEdit()->setText(QStringLiteral("T"));
+        mDialog->SongTextEdit()->setPlainText(QStringLiteral("C\nla"));
+        mPrompts.saveAnswer = QString::fromStdWString((mSongs / "song.txt").wstring());
     }
     void TearDown() override
     {
-        m_dialog.reset();
-        fs::remove_all(m_songs);
+        mDialog.reset();
+        fs::remove_all(mSongs);
     }
 
     // A second connection to the session bus, subscribed as the main window is.
@@ -62,9 +62,9 @@ protected:
                            &listener, SLOT(Heard()));
     }
 
-    TRecordingPrompts m_prompts;
-    fs::path m_songs;
-    std::unique_ptr<CCXImporterDlg> m_dialog;
+    TRecordingPrompts mPrompts;
+    fs::path mSongs;
+    std::unique_ptr<CCXImporterDlg> mDialog;
 };
 
 TEST_F(RescanSignal, ASavedSongIsAnnouncedOnTheSessionBus)
@@ -77,18 +77,18 @@ TEST_F(RescanSignal, ASavedSongIsAnnouncedOnTheSessionBus)
     TRescanListener listener;
     ASSERT_TRUE(Listen(bus, listener));
 
-    QTest::mouseClick(m_dialog->SaveButton(), Qt::LeftButton);
-    ASSERT_TRUE(fs::exists(m_songs / "song.txt"));
+    QTest::mouseClick(mDialog->SaveButton(), Qt::LeftButton);
+    ASSERT_TRUE(fs::exists(mSongs / "song.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&listener] { return listener.heard > 0; }, 5000));
     EXPECT_EQ(listener.heard, 1);
 
     // A cancelled save, a failed write and a missing title send nothing.
-    m_prompts.saveAnswer.clear();
-    QTest::mouseClick(m_dialog->SaveButton(), Qt::LeftButton);
-    m_prompts.saveAnswer = QString::fromStdWString((m_songs / "missing" / "song.txt").wstring());
-    QTest::mouseClick(m_dialog->SaveButton(), Qt::LeftButton);
-    m_dialog->TitleEdit()->setText(QStringLiteral(" "));
-    QTest::mouseClick(m_dialog->SaveButton(), Qt::LeftButton);
+    mPrompts.saveAnswer.clear();
+    QTest::mouseClick(mDialog->SaveButton(), Qt::LeftButton);
+    mPrompts.saveAnswer = QString::fromStdWString((mSongs / "missing" / "song.txt").wstring());
+    QTest::mouseClick(mDialog->SaveButton(), Qt::LeftButton);
+    mDialog->TitleEdit()->setText(QStringLiteral(" "));
+    QTest::mouseClick(mDialog->SaveButton(), Qt::LeftButton);
     // A signal sent now is a marker: everything sent before it has arrived.
     BroadcastRescan(QDBusConnection::sessionBus());
     EXPECT_TRUE(QTest::qWaitFor([&listener] { return listener.heard > 1; }, 5000));
@@ -101,11 +101,11 @@ TEST_F(RescanSignal, WithoutABusTheSongIsStillSaved)
     const QDBusConnection none = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/cx-bus"), QStringLiteral("cx-none"));
     ASSERT_FALSE(none.isConnected());
-    m_dialog->SetRescanBus(none);
-    QTest::mouseClick(m_dialog->SaveButton(), Qt::LeftButton);
-    EXPECT_TRUE(fs::exists(m_songs / "song.txt"));
-    EXPECT_TRUE(m_prompts.errors.isEmpty());
-    EXPECT_TRUE(m_prompts.warnings.isEmpty());
+    mDialog->SetRescanBus(none);
+    QTest::mouseClick(mDialog->SaveButton(), Qt::LeftButton);
+    EXPECT_TRUE(fs::exists(mSongs / "song.txt"));
+    EXPECT_TRUE(mPrompts.errors.isEmpty());
+    EXPECT_TRUE(mPrompts.warnings.isEmpty());
     EXPECT_FALSE(BroadcastRescan(none));
     QDBusConnection::disconnectFromBus(QStringLiteral("cx-none"));
 }

@@ -22,10 +22,10 @@ class AtomicFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::path(std::getenv("CANTABRIX_HOME")) / "atomic" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        mDir = fs::path(std::getenv("CANTABRIX_HOME")) / "atomic" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
     }
     static std::string Read(const fs::path& path)
     {
@@ -39,9 +39,9 @@ protected:
     // Everything in the folder: a temporary file left behind shows here.
     std::size_t FileCount() const
     {
-        return std::size_t(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+        return std::size_t(std::distance(fs::directory_iterator(mDir), fs::directory_iterator()));
     }
-    fs::path m_dir;
+    fs::path mDir;
 };
 
 // A file-size limit makes every write past it fail with EFBIG, as a full disk
@@ -51,26 +51,26 @@ class TFileSizeLimit
 public:
     explicit TFileSizeLimit(rlim_t bytes)
     {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
+        ::getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~TFileSizeLimit()
     {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
+        ::setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
     }
 
 private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
+    rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
 };
 
 TEST_F(AtomicFile, ReplacesOnlyOnCommitAndKeepsTheMode)
 {
-    const fs::path target = m_dir / "song.cho";
+    const fs::path target = mDir / "song.cho";
     Put(target, "old text");
     ::chmod(target.c_str(), 0640);
     {
@@ -92,16 +92,16 @@ TEST_F(AtomicFile, ReplacesOnlyOnCommitAndKeepsTheMode)
 
     // A new file gets the mode the umask gives.
     const mode_t mask = ::umask(022);
-    EXPECT_TRUE(ReplaceFile((m_dir / "new.txt").string(), "abc"));
+    EXPECT_TRUE(ReplaceFile((mDir / "new.txt").string(), "abc"));
     ::umask(mask);
-    ASSERT_EQ(::stat((m_dir / "new.txt").c_str(), &st), 0);
+    ASSERT_EQ(::stat((mDir / "new.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(Read(m_dir / "new.txt"), "abc");
+    EXPECT_EQ(Read(mDir / "new.txt"), "abc");
 }
 
 TEST_F(AtomicFile, AFailureLeavesTheOldFileAndNoTemporaryFile)
 {
-    const fs::path target = m_dir / "book.sgb";
+    const fs::path target = mDir / "book.sgb";
     Put(target, "the old songbook");
 
     // Dropped without a commit.
@@ -134,9 +134,9 @@ TEST_F(AtomicFile, AFailureLeavesTheOldFileAndNoTemporaryFile)
 
     // No folder to put it in, or a folder where the file should be.
     EXPECT_FALSE(ReplaceFile((target / "inside").string(), "x"));
-    EXPECT_FALSE(ReplaceFile((m_dir / "missing" / "f").string(), "x"));
+    EXPECT_FALSE(ReplaceFile((mDir / "missing" / "f").string(), "x"));
     int error = 0;
-    EXPECT_FALSE(ReplaceFile(m_dir.string(), "x", &error));
+    EXPECT_FALSE(ReplaceFile(mDir.string(), "x", &error));
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(Read(target), "the old songbook");
 }
@@ -145,17 +145,17 @@ TEST_F(AtomicFile, ReadOnlyFileOrFolder)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind root; the size-limit test covers failed writes";
-    const fs::path target = m_dir / "locked.txt";
+    const fs::path target = mDir / "locked.txt";
     Put(target, "keep");
     ::chmod(target.c_str(), 0444);
     int error = 0;
     EXPECT_FALSE(ReplaceFile(target.string(), "lost", &error));
     EXPECT_EQ(error, EACCES);
     ::chmod(target.c_str(), 0644);
-    ::chmod(m_dir.c_str(), 0555);
+    ::chmod(mDir.c_str(), 0555);
     EXPECT_FALSE(ReplaceFile(target.string(), "lost", &error));
     EXPECT_EQ(error, EACCES);
-    ::chmod(m_dir.c_str(), 0755);
+    ::chmod(mDir.c_str(), 0755);
     EXPECT_EQ(Read(target), "keep");
 }
 
@@ -171,8 +171,8 @@ TEST_F(AtomicFile, DevicesAreWrittenDirectlyAndReportFailures)
 
 TEST_F(AtomicFile, ALinkStaysALink)
 {
-    const fs::path real = m_dir / "real.cho";
-    const fs::path link = m_dir / "link.cho";
+    const fs::path real = mDir / "real.cho";
+    const fs::path link = mDir / "link.cho";
     Put(real, "old");
     fs::create_symlink(real, link);
     EXPECT_TRUE(ReplaceFile(link.string(), "new"));
@@ -182,17 +182,17 @@ TEST_F(AtomicFile, ALinkStaysALink)
 
 TEST_F(AtomicFile, SameFileByIdentity)
 {
-    const fs::path a = m_dir / "a.cho";
+    const fs::path a = mDir / "a.cho";
     Put(a, "a");
-    Put(m_dir / "b.cho", "a");
-    fs::create_hard_link(a, m_dir / "hard.cho");
-    fs::create_symlink(a, m_dir / "soft.cho");
-    fs::create_directories(m_dir / "sub");
-    EXPECT_TRUE(IsSameFile(a.string(), (m_dir / "sub" / ".." / "a.cho").string()));
-    EXPECT_TRUE(IsSameFile(a.string(), (m_dir / "hard.cho").string()));
-    EXPECT_TRUE(IsSameFile((m_dir / "soft.cho").string(), a.string()));
-    EXPECT_FALSE(IsSameFile(a.string(), (m_dir / "b.cho").string()));
-    EXPECT_FALSE(IsSameFile(a.string(), (m_dir / "missing.cho").string()));
+    Put(mDir / "b.cho", "a");
+    fs::create_hard_link(a, mDir / "hard.cho");
+    fs::create_symlink(a, mDir / "soft.cho");
+    fs::create_directories(mDir / "sub");
+    EXPECT_TRUE(IsSameFile(a.string(), (mDir / "sub" / ".." / "a.cho").string()));
+    EXPECT_TRUE(IsSameFile(a.string(), (mDir / "hard.cho").string()));
+    EXPECT_TRUE(IsSameFile((mDir / "soft.cho").string(), a.string()));
+    EXPECT_FALSE(IsSameFile(a.string(), (mDir / "b.cho").string()));
+    EXPECT_FALSE(IsSameFile(a.string(), (mDir / "missing.cho").string()));
     EXPECT_FALSE(IsSameFile("", ""));
 }
 

@@ -14,43 +14,42 @@ class DataFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root =
+        mRoot =
             fs::temp_directory_path() /
             ("cx-datafolder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
     }
-    void TearDown() override { fs::remove_all(m_root); }
+    void TearDown() override { fs::remove_all(mRoot); }
 
     std::wstring Wide(const fs::path& path) const { return path.wstring(); }
 
-    fs::path m_root;
+    fs::path mRoot;
 };
 
 TEST_F(DataFolder, InstalledProgramFindsThePrefixShareFolder)
 {
-    fs::create_directories(m_root / "usr/bin");
-    fs::create_directories(m_root / "usr/share/cantabrix/help");
-    EXPECT_EQ(FindDataFolderFrom(Wide(m_root / "usr/bin"), L"help"),
-              Wide(m_root / "usr/share/cantabrix/help"));
+    fs::create_directories(mRoot / "usr/bin");
+    fs::create_directories(mRoot / "usr/share/cantabrix/help");
+    EXPECT_EQ(FindDataFolderFrom(Wide(mRoot / "usr/bin"), L"help"), Wide(mRoot / "usr/share/cantabrix/help"));
     // Only what is there is found.
-    EXPECT_EQ(FindDataFolderFrom(Wide(m_root / "usr/bin"), L"examples"), L"");
+    EXPECT_EQ(FindDataFolderFrom(Wide(mRoot / "usr/bin"), L"examples"), L"");
 }
 
 TEST_F(DataFolder, BuildTreeProgramFindsTheBuildFolderShareFolder)
 {
-    fs::create_directories(m_root / "build/app/cx02");
-    fs::create_directories(m_root / "build/share/cantabrix/examples");
-    EXPECT_EQ(FindDataFolderFrom(Wide(m_root / "build/app/cx02/"), L"examples"),
-              Wide(m_root / "build/share/cantabrix/examples"));
+    fs::create_directories(mRoot / "build/app/cx02");
+    fs::create_directories(mRoot / "build/share/cantabrix/examples");
+    EXPECT_EQ(FindDataFolderFrom(Wide(mRoot / "build/app/cx02/"), L"examples"),
+              Wide(mRoot / "build/share/cantabrix/examples"));
 }
 
 TEST_F(DataFolder, LooksOnlyAFewFoldersUp)
 {
-    fs::create_directories(m_root / "a/b/c/d/e");
-    fs::create_directories(m_root / "share/cantabrix/help");
-    EXPECT_EQ(FindDataFolderFrom(Wide(m_root / "a/b/c"), L"help"), Wide(m_root / "share/cantabrix/help"));
-    EXPECT_EQ(FindDataFolderFrom(Wide(m_root / "a/b/c/d/e"), L"help"), L"");
+    fs::create_directories(mRoot / "a/b/c/d/e");
+    fs::create_directories(mRoot / "share/cantabrix/help");
+    EXPECT_EQ(FindDataFolderFrom(Wide(mRoot / "a/b/c"), L"help"), Wide(mRoot / "share/cantabrix/help"));
+    EXPECT_EQ(FindDataFolderFrom(Wide(mRoot / "a/b/c/d/e"), L"help"), L"");
     EXPECT_EQ(FindDataFolderFrom(L"", L"help"), L"");
     EXPECT_EQ(FindDataFolderFrom(L"/", L"no-such-folder-here"), L"");
 }

@@ -22,9 +22,9 @@ class TEnvGuard
 public:
     void Set(const char* name, const char* value)
     {
-        if (!m_saved.count(name)) {
+        if (!mSaved.count(name)) {
             const char* old = std::getenv(name);
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            mSaved[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
         if (value)
             setenv(name, value, 1);
@@ -33,7 +33,7 @@ public:
     }
     ~TEnvGuard()
     {
-        for (const auto& [name, value] : m_saved) {
+        for (const auto& [name, value] : mSaved) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
             else
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::optional<std::string>> m_saved;
+    std::map<std::string, std::optional<std::string>> mSaved;
 };
 
 class Files : public ::testing::Test
@@ -50,32 +50,32 @@ class Files : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_home = std::getenv("CANTABRIX_HOME");
-        m_dir = fs::path(m_home) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        mHome = std::getenv("CANTABRIX_HOME");
+        mDir = fs::path(mHome) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
     }
-    std::string m_home;
-    fs::path m_dir;
+    std::string mHome;
+    fs::path mDir;
 };
 
 TEST_F(Files, FoldersUnderTheOverride)
 {
-    const std::wstring home(m_home.begin(), m_home.end());
+    const std::wstring home(mHome.begin(), mHome.end());
     EXPECT_EQ(ConfigFolder(), home + L"/config");
     EXPECT_EQ(DocumentsFolder(), home + L"/Documents");
     EXPECT_EQ(DefaultSongsFolder(), home + L"/Documents/Cantabrix Songs");
 
     TEnvGuard env;
-    env.Set("CANTABRIX_HOME", (m_home + "/").c_str());
+    env.Set("CANTABRIX_HOME", (mHome + "/").c_str());
     EXPECT_EQ(ConfigFolder(), home + L"/config");
 }
 
 TEST_F(Files, FoldersOfTheDesktop)
 {
     TEnvGuard env;
-    const std::string home = (m_dir / "home").string();
-    const std::wstring whome = (m_dir / "home").wstring();
+    const std::string home = (mDir / "home").string();
+    const std::wstring whome = (mDir / "home").wstring();
     env.Set("CANTABRIX_HOME", nullptr);
     env.Set("HOME", home.c_str());
     env.Set("XDG_CONFIG_HOME", nullptr);
@@ -86,11 +86,11 @@ TEST_F(Files, FoldersOfTheDesktop)
 
     env.Set("XDG_CONFIG_HOME", "relative/ignored");
     EXPECT_EQ(ConfigFolder(), whome + L"/.config");
-    const std::string xdg = (m_dir / "xdg").string();
+    const std::string xdg = (mDir / "xdg").string();
     env.Set("XDG_CONFIG_HOME", xdg.c_str());
-    EXPECT_EQ(ConfigFolder(), (m_dir / "xdg").wstring());
+    EXPECT_EQ(ConfigFolder(), (mDir / "xdg").wstring());
 
-    fs::create_directories(m_dir / "xdg");
+    fs::create_directories(mDir / "xdg");
     struct
     {
         const char* line;
@@ -105,7 +105,7 @@ TEST_F(Files, FoldersOfTheDesktop)
         {"XDG_DOCUMENTS_DIR=\"$HOMEWORK\"", whome + L"/Documents"},
     };
     for (const auto& c : cases) {
-        std::ofstream(m_dir / "xdg" / "user-dirs.dirs")
+        std::ofstream(mDir / "xdg" / "user-dirs.dirs")
             << "# written by a test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
             << c.line << "\n";
         EXPECT_EQ(DocumentsFolder(), c.expected) << c.line;
@@ -115,26 +115,26 @@ TEST_F(Files, FoldersOfTheDesktop)
 TEST_F(Files, StatFile)
 {
     TFileStatus status;
-    EXPECT_FALSE(StatFile((m_dir / "missing").string(), status));
+    EXPECT_FALSE(StatFile((mDir / "missing").string(), status));
     EXPECT_FALSE(status.exists);
     EXPECT_FALSE(StatFile(std::string(), status));
 
-    std::ofstream(m_dir / "f") << "hello";
-    ASSERT_TRUE(StatFile((m_dir / "f").string(), status));
+    std::ofstream(mDir / "f") << "hello";
+    ASSERT_TRUE(StatFile((mDir / "f").string(), status));
     EXPECT_TRUE(status.exists);
     EXPECT_TRUE(status.isRegular);
     EXPECT_FALSE(status.isDirectory);
     EXPECT_EQ(status.size, 5u);
     const timespec times[2] = {{1100000000, 0}, {1234567890, 42}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (m_dir / "f").c_str(), times, 0), 0);
-    ASSERT_TRUE(StatFile((m_dir / "f").string(), status));
+    ASSERT_EQ(::utimensat(AT_FDCWD, (mDir / "f").c_str(), times, 0), 0);
+    ASSERT_TRUE(StatFile((mDir / "f").string(), status));
     EXPECT_EQ(status.mtime, 1234567890);
     EXPECT_EQ(status.mtimeNsec, 42);
     EXPECT_EQ(status.atime, 1100000000);
 
     // An open file gives the same record as its name.
     TFileStatus opened;
-    const int fd = ::open((m_dir / "f").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open((mDir / "f").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(StatOpenFile(fd, opened));
     ::close(fd);
@@ -144,7 +144,7 @@ TEST_F(Files, StatFile)
     EXPECT_FALSE(StatOpenFile(-1, opened));
     EXPECT_FALSE(opened.exists);
 
-    ASSERT_TRUE(StatFile(m_dir.wstring(), status));
+    ASSERT_TRUE(StatFile(mDir.wstring(), status));
     EXPECT_TRUE(status.isDirectory);
     EXPECT_FALSE(status.isRegular);
 }
@@ -152,11 +152,11 @@ TEST_F(Files, StatFile)
 TEST_F(Files, TempFilesAreCreatedInTmpdir)
 {
     TEnvGuard env;
-    env.Set("TMPDIR", m_dir.c_str());
-    EXPECT_EQ(TempFolder(), m_dir.string());
+    env.Set("TMPDIR", mDir.c_str());
+    EXPECT_EQ(TempFolder(), mDir.string());
     std::string path;
     ASSERT_TRUE(CreateTempFile("cx", path));
-    EXPECT_EQ(fs::path(path).parent_path(), m_dir);
+    EXPECT_EQ(fs::path(path).parent_path(), mDir);
     EXPECT_EQ(fs::path(path).filename().string().substr(0, 2), "cx");
     EXPECT_TRUE(fs::is_regular_file(path));
     std::string second;
@@ -169,7 +169,7 @@ TEST_F(Files, TempFilesAreCreatedInTmpdir)
 
     env.Set("TMPDIR", "");
     EXPECT_EQ(TempFolder(), "/tmp");
-    env.Set("TMPDIR", (m_dir / "no" / "such").c_str());
+    env.Set("TMPDIR", (mDir / "no" / "such").c_str());
     EXPECT_FALSE(CreateTempFile("cx", path));
 }
 

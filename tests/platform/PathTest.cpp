@@ -227,12 +227,12 @@ protected:
     {
         const char* home = std::getenv("CANTABRIX_HOME");
         ASSERT_NE(home, nullptr);
-        m_dir = fs::path(home) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        mDir = fs::path(home) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
     }
-    std::wstring Dir() const { return m_dir.wstring(); }
-    fs::path m_dir;
+    std::wstring Dir() const { return mDir.wstring(); }
+    fs::path mDir;
 };
 
 TEST_F(PathFiles, Exists)
@@ -240,7 +240,7 @@ TEST_F(PathFiles, Exists)
     EXPECT_FALSE(TPath().Exists());
     TPath missing(Dir() + L"/nothing");
     EXPECT_FALSE(missing.Exists());
-    std::ofstream(m_dir / "f.txt") << "12345";
+    std::ofstream(mDir / "f.txt") << "12345";
     TPath file(Dir() + L"/f.txt");
     ASSERT_TRUE(file.Exists());
     EXPECT_TRUE(file.Status().isRegular);
@@ -251,14 +251,14 @@ TEST_F(PathFiles, CreateDirectoriesMakesTheMissingParents)
 {
     TPath deep(Dir() + L"/x/y/z");
     EXPECT_TRUE(deep.CreateDirectories());
-    EXPECT_TRUE(fs::is_directory(m_dir / "x" / "y" / "z"));
+    EXPECT_TRUE(fs::is_directory(mDir / "x" / "y" / "z"));
     EXPECT_FALSE(deep.CreateDirectories()); // exists already
 
-    fs::create_directories(m_dir / "p");
+    fs::create_directories(mDir / "p");
     TPath one(Dir() + L"/p/q");
     EXPECT_TRUE(one.CreateDirectories());
 
-    std::ofstream(m_dir / "file") << "x";
+    std::ofstream(mDir / "file") << "x";
     TPath underFile(Dir() + L"/file/sub");
     EXPECT_FALSE(underFile.CreateDirectories());
 }
@@ -269,7 +269,7 @@ TEST_F(PathFiles, CopyToKeepsBytesAndTimes)
         std::string bytes;
         for (std::size_t i = 0; i < size; ++i)
             bytes.push_back(char(i * 7));
-        const fs::path src = m_dir / ("src" + std::to_string(size));
+        const fs::path src = mDir / ("src" + std::to_string(size));
         std::ofstream(src, std::ios::binary) << bytes;
         const timespec times[2] = {{1000000000, 250}, {1200000000, 500}};
         ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
@@ -294,14 +294,14 @@ TEST_F(PathFiles, CopyToFailures)
 {
     TPath missing(Dir() + L"/missing");
     EXPECT_FALSE(missing.CopyTo(TPath(Dir() + L"/out")));
-    EXPECT_FALSE(fs::exists(m_dir / "out"));
+    EXPECT_FALSE(fs::exists(mDir / "out"));
 
-    std::ofstream(m_dir / "a") << "keep me";
+    std::ofstream(mDir / "a") << "keep me";
     TPath a(Dir() + L"/a");
     EXPECT_FALSE(a.CopyTo(TPath(Dir() + L"/no/such/folder/b")));
     // Copying a file onto itself must not empty it.
     EXPECT_FALSE(a.CopyTo(TPath(Dir() + L"//a")));
-    std::ifstream in(m_dir / "a");
+    std::ifstream in(mDir / "a");
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "keep me");

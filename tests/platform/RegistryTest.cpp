@@ -250,9 +250,9 @@ protected:
     {
         const char* home = std::getenv("CANTABRIX_HOME");
         ASSERT_NE(home, nullptr);
-        m_dir = fs::path(home) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        m_file = (m_dir / "sub" / "settings.reg").string();
+        mDir = fs::path(home) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(mDir);
+        mFile = (mDir / "sub" / "settings.reg").string();
     }
 
     static TRegHive StateHive(int which, int size)
@@ -271,7 +271,7 @@ protected:
     int FileState(const std::vector<TRegHive>& states) const
     {
         TRegHive loaded;
-        if (!loaded.Load(m_file))
+        if (!loaded.Load(mFile))
             return -1;
         for (std::size_t i = 0; i < states.size(); ++i) {
             if (loaded.Root() == states[i].Root())
@@ -283,15 +283,15 @@ protected:
     std::vector<fs::path> FilesStartingWith(const std::string& prefix) const
     {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(m_dir / "sub")) {
+        for (const auto& entry : fs::directory_iterator(mDir / "sub")) {
             if (entry.path().filename().string().rfind(prefix, 0) == 0)
                 found.push_back(entry.path());
         }
         return found;
     }
 
-    fs::path m_dir;
-    std::string m_file;
+    fs::path mDir;
+    std::string mFile;
 };
 
 TEST_F(RegistryFile, DefaultFileLiesInTheConfigFolder)
@@ -303,57 +303,57 @@ TEST_F(RegistryFile, DefaultFileLiesInTheConfigFolder)
 TEST_F(RegistryFile, SaveAndLoad)
 {
     TRegHive missing = TrickyHive();
-    EXPECT_TRUE(missing.Load(m_file)); // no file yet: no values, and no error
+    EXPECT_TRUE(missing.Load(mFile)); // no file yet: no values, and no error
     EXPECT_TRUE(missing.Root() == TRegKey());
 
     const TRegHive hive = TrickyHive();
-    ASSERT_TRUE(hive.Save(m_file)); // creates the folders on the way
+    ASSERT_TRUE(hive.Save(mFile)); // creates the folders on the way
     TRegHive loaded;
-    ASSERT_TRUE(loaded.Load(m_file));
+    ASSERT_TRUE(loaded.Load(mFile));
     EXPECT_TRUE(loaded.Root() == hive.Root());
 
     // An empty file (nothing was ever written into it) is no damage either.
-    std::ofstream(m_file, std::ios::trunc).close();
-    EXPECT_TRUE(loaded.Load(m_file));
+    std::ofstream(mFile, std::ios::trunc).close();
+    EXPECT_TRUE(loaded.Load(mFile));
     EXPECT_TRUE(loaded.Root() == TRegKey());
 
-    std::ofstream(m_dir / "blocker") << "a file where a folder should be";
-    EXPECT_FALSE(hive.Save((m_dir / "blocker" / "settings.reg").string()));
+    std::ofstream(mDir / "blocker") << "a file where a folder should be";
+    EXPECT_FALSE(hive.Save((mDir / "blocker" / "settings.reg").string()));
 }
 
 TEST_F(RegistryFile, DamagedFileIsKeptBesideBeforeItIsReplaced)
 {
     const std::string garbage = "Cantabrix settings, format 1\n[\"K\"]\n\"x\"=dword:1\x01\xFF";
-    fs::create_directories(m_dir / "sub");
-    std::ofstream(m_file, std::ios::binary) << garbage;
+    fs::create_directories(mDir / "sub");
+    std::ofstream(mFile, std::ios::binary) << garbage;
 
     TRegHive hive;
-    EXPECT_FALSE(hive.Load(m_file));
+    EXPECT_FALSE(hive.Load(mFile));
     EXPECT_TRUE(hive.Root() == TRegKey());
     EXPECT_TRUE(FilesStartingWith("settings.reg.damaged-").empty()); // loading alone changes nothing
 
     const TRegHive state = StateHive(1, 3);
-    ASSERT_TRUE(state.Save(m_file));
+    ASSERT_TRUE(state.Save(mFile));
     const auto kept = FilesStartingWith("settings.reg.damaged-");
     ASSERT_EQ(kept.size(), 1u);
     std::ifstream in(kept.front(), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), garbage);
     EXPECT_EQ(FileState({state}), 0);
 
-    ASSERT_TRUE(state.Save(m_file)); // a sound file is replaced without a copy
+    ASSERT_TRUE(state.Save(mFile)); // a sound file is replaced without a copy
     EXPECT_EQ(FilesStartingWith("settings.reg.damaged-").size(), 1u);
 }
 
 TEST_F(RegistryFile, CrashBeforeTheReplaceLeavesThePreviousFile)
 {
     const std::vector<TRegHive> states = {StateHive(1, 50), StateHive(2, 50)};
-    ASSERT_TRUE(states[0].Save(m_file));
+    ASSERT_TRUE(states[0].Save(mFile));
 
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
         SetRegistrySaveHookForTesting([] { _exit(42); });
-        states[1].Save(m_file);
+        states[1].Save(mFile);
         _exit(1);
     }
     int status = 0;
@@ -365,7 +365,7 @@ TEST_F(RegistryFile, CrashBeforeTheReplaceLeavesThePreviousFile)
     EXPECT_EQ(FilesStartingWith("settings.reg.cx-").size(), 1u);
 
     // The next save clears what the dead writer left behind.
-    ASSERT_TRUE(states[1].Save(m_file));
+    ASSERT_TRUE(states[1].Save(mFile));
     EXPECT_EQ(FileState(states), 1);
     EXPECT_TRUE(FilesStartingWith("settings.reg.cx-").empty());
 }
@@ -373,13 +373,13 @@ TEST_F(RegistryFile, CrashBeforeTheReplaceLeavesThePreviousFile)
 TEST_F(RegistryFile, KilledWriterNeverLeavesAHalfFile)
 {
     const std::vector<TRegHive> states = {StateHive(1, 2000), StateHive(2, 2000)};
-    ASSERT_TRUE(states[0].Save(m_file));
+    ASSERT_TRUE(states[0].Save(mFile));
     for (int round = 0; round < 25; ++round) {
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
             for (int i = 0;; ++i)
-                states[i % 2].Save(m_file);
+                states[i % 2].Save(mFile);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500 + round * 700));
         kill(child, SIGKILL);
@@ -392,7 +392,7 @@ TEST_F(RegistryFile, KilledWriterNeverLeavesAHalfFile)
 TEST_F(RegistryFile, TwoProcessesSavingAtOnceLeaveOneCompleteState)
 {
     const std::vector<TRegHive> states = {StateHive(0, 300), StateHive(1, 300), StateHive(2, 300)};
-    ASSERT_TRUE(states[0].Save(m_file));
+    ASSERT_TRUE(states[0].Save(mFile));
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = fork();
@@ -400,7 +400,7 @@ TEST_F(RegistryFile, TwoProcessesSavingAtOnceLeaveOneCompleteState)
         if (children[c] == 0) {
             bool ok = true;
             for (int i = 0; i < 60; ++i)
-                ok = states[c + 1].Save(m_file) && ok;
+                ok = states[c + 1].Save(mFile) && ok;
             _exit(ok ? 0 : 1);
         }
     }
@@ -439,7 +439,7 @@ TEST_F(RegistryFile, UpdatesFromTwoProcessesAreNotLost)
                              key.QueryDword(L"count", count);
                              key.SetDword(L"count", count + 1);
                          },
-                         m_file) &&
+                         mFile) &&
                      ok;
             }
             _exit(ok ? 0 : 1);
@@ -451,7 +451,7 @@ TEST_F(RegistryFile, UpdatesFromTwoProcessesAreNotLost)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     TRegHive hive;
-    ASSERT_TRUE(hive.Load(m_file));
+    ASSERT_TRUE(hive.Load(mFile));
     std::uint32_t count = 0;
     ASSERT_TRUE(hive.Root().OpenKey(kProductKeyPath)->QueryDword(L"count", count));
     EXPECT_EQ(count, 2u * kRounds);
@@ -459,14 +459,14 @@ TEST_F(RegistryFile, UpdatesFromTwoProcessesAreNotLost)
 
 TEST_F(RegistryFile, UpdateStartsFromNoValuesWhenTheFileIsDamaged)
 {
-    fs::create_directories(m_dir / "sub");
-    std::ofstream(m_file) << "not settings";
+    fs::create_directories(mDir / "sub");
+    std::ofstream(mFile) << "not settings";
     TRegHive hive;
-    ASSERT_TRUE(hive.Update([](TRegKey& root) { root.SetDword(L"x", 1); }, m_file));
+    ASSERT_TRUE(hive.Update([](TRegKey& root) { root.SetDword(L"x", 1); }, mFile));
     EXPECT_EQ(hive.Root().ValueCount(), 1u);
     EXPECT_EQ(FilesStartingWith("settings.reg.damaged-").size(), 1u);
     TRegHive loaded;
-    ASSERT_TRUE(loaded.Load(m_file));
+    ASSERT_TRUE(loaded.Load(mFile));
     EXPECT_TRUE(loaded.Root() == hive.Root());
 }
 

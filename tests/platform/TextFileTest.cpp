@@ -15,10 +15,10 @@ class TextFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::path(std::getenv("CANTABRIX_HOME")) /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        mDir = fs::path(std::getenv("CANTABRIX_HOME")) /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
     }
     std::string Read(const fs::path& path)
     {
@@ -26,7 +26,7 @@ protected:
         EXPECT_TRUE(ReadWholeFile(path.string(), bytes));
         return bytes;
     }
-    fs::path m_dir;
+    fs::path mDir;
 };
 
 TEST_F(TextFile, EncodingsAndLineEnds)
@@ -51,7 +51,7 @@ TEST_F(TextFile, EncodingsAndLineEnds)
                      20)},
     };
     for (const auto& c : cases) {
-        const fs::path file = m_dir / "out.txt";
+        const fs::path file = mDir / "out.txt";
         TTextWriter writer;
         ASSERT_TRUE(writer.Open(file.string(), c.encoding, c.lineEnds));
         EXPECT_TRUE(writer.Write(L"a\nb\x20AC"));
@@ -66,17 +66,17 @@ TEST_F(TextFile, CarriageReturnsAlreadyThereAreLeftAlone)
 {
     // Windows text mode only adds a CR before each LF; "\r\n" in the text becomes "\r\r\n".
     TTextWriter writer;
-    ASSERT_TRUE(writer.Open(TPath((m_dir / "cr.txt").wstring()), TTextEncoding::Ansi));
+    ASSERT_TRUE(writer.Open(TPath((mDir / "cr.txt").wstring()), TTextEncoding::Ansi));
     EXPECT_TRUE(writer.Write(L"x\r\ny\r"));
     EXPECT_TRUE(writer.WriteBytes("\n"));
     EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(Read(m_dir / "cr.txt"), "x\r\r\ny\r\n");
+    EXPECT_EQ(Read(mDir / "cr.txt"), "x\r\r\ny\r\n");
 }
 
 TEST_F(TextFile, FailuresAreReported)
 {
     TTextWriter writer;
-    EXPECT_FALSE(writer.Open((m_dir / "no" / "folder.txt").string(), TTextEncoding::Utf8Bom));
+    EXPECT_FALSE(writer.Open((mDir / "no" / "folder.txt").string(), TTextEncoding::Utf8Bom));
     EXPECT_FALSE(writer.Write(L"x"));
     EXPECT_FALSE(writer.Close());
 
@@ -93,20 +93,20 @@ TEST_F(TextFile, FailuresAreReported)
 TEST_F(TextFile, ReadWholeFile)
 {
     const std::string bytes("a\0b\r\n\xFF", 6);
-    std::ofstream(m_dir / "f", std::ios::binary) << bytes;
+    std::ofstream(mDir / "f", std::ios::binary) << bytes;
     std::string read = "stale";
-    EXPECT_TRUE(ReadWholeFile(TPath((m_dir / "f").wstring()), read));
+    EXPECT_TRUE(ReadWholeFile(TPath((mDir / "f").wstring()), read));
     EXPECT_EQ(read, bytes);
 
     std::string big(200000, 'x');
     big[123456] = 'y';
-    std::ofstream(m_dir / "big", std::ios::binary) << big;
-    EXPECT_EQ(Read(m_dir / "big"), big);
+    std::ofstream(mDir / "big", std::ios::binary) << big;
+    EXPECT_EQ(Read(mDir / "big"), big);
 
     read = "stale";
-    EXPECT_FALSE(ReadWholeFile((m_dir / "missing").string(), read));
+    EXPECT_FALSE(ReadWholeFile((mDir / "missing").string(), read));
     EXPECT_EQ(read, "");
-    EXPECT_FALSE(ReadWholeFile(m_dir.string(), read)); // a folder
+    EXPECT_FALSE(ReadWholeFile(mDir.string(), read)); // a folder
     EXPECT_FALSE(ReadWholeFile(TPath(), read));
 }
 
