@@ -260,7 +260,9 @@ TPrintResult PrintJob(const TOutputRequest& request, QPrinter& printer, const TP
             result.error = "the printer reported an error";
         }
         if (result.cancelled)
-            printer.abort(); // where the printer allows it, nothing of the job is printed
+            // Asked all the same, though Qt's print engines mostly cannot take
+            // back a job once begun: the pages drawn before the stop may print.
+            printer.abort();
         return result;
     }
     TPrintResult result;
