@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +41,15 @@ long StatusKilobytes(const std::string& field)
     return 0;
 }
 
+// Processor time of the whole process (every thread), in milliseconds.
+double ProcessCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_StartToLastRow(benchmark::State& state)
 {
     TCXPrefs& prefs = TSingleton<TCXPrefs>::Instance();
@@ -46,7 +57,10 @@ void BM_StartToLastRow(benchmark::State& state)
     prefs.songsPathRecurse = true;
     prefs.miniPreview = true;
     int rows = 0;
+    int iteration = 0;
+    double cpuSum = 0;
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuMilliseconds();
         CCX02App::InitInstance({});
         auto dlg = std::make_unique<CCX02Dlg>(TStartupOptions{});
         QEventLoop loop;
@@ -58,10 +72,20 @@ void BM_StartToLastRow(benchmark::State& state)
         // The rows are on the screen once the pending paint is done.
         QCoreApplication::processEvents();
         rows = dlg->SongModel().rowCount();
+        const double cpu = ProcessCpuMilliseconds() - cpuBefore;
         state.PauseTiming();
+        cpuSum += cpu;
         state.counters["rows"] = rows;
+        // Both threads (the window's and the scan's), per window.
+        state.counters["process_cpu_ms"] = cpuSum / ++iteration;
         state.counters["rss_MB"] = double(StatusKilobytes("VmRSS")) / 1024.0;
         state.counters["peak_rss_MB"] = double(StatusKilobytes("VmHWM")) / 1024.0;
+        // The first window is the one a user starts; later ones find the
+        // heap the earlier ones left.
+        if (iteration == 1) {
+            state.counters["first_cpu_ms"] = cpu;
+            state.counters["first_peak_rss_MB"] = state.counters["peak_rss_MB"];
+        }
         dlg.reset();
         state.ResumeTiming();
     }
@@ -78,6 +102,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     setenv("CANTABRIX_HOME", home.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
+    const double appPeak = double(StatusKilobytes("VmHWM")) / 1024.0;
 
     QTemporaryDir corpusDir;
     gCorpus = qEnvironmentVariable("CX_BENCH_CORPUS");
@@ -92,6 +117,8 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
+    std::fprintf(stderr, "bench_mainwindow: %.1f MB resident before the window (the application object)\n",
+                 appPeak);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
