@@ -4,6 +4,7 @@
 #include "settings/StringTable.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -18,7 +19,7 @@ CSongListModel::CSongListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CSongListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(mLibrary.Size());
+    return parent.isValid() ? 0 : int(mLibrary.Size() + mArriving.size());
 }
 
 int CSongListModel::columnCount(const QModelIndex& parent) const
@@ -94,6 +95,20 @@ void CSongListModel::InsertEntries(std::vector<std::unique_ptr<TLibraryEntry>> e
         endInsertRows();
         return;
     }
+    if (entries.size() > 1 && mSortColumn == kColumnSong && !mSortDescending) {
+        // A later batch of a scan lands all over the list. A row inserted
+        // into a long list costs the views and the filter a pass over all of
+        // it, so the batch comes in as one block at the end and then moves
+        // to its places in one layout change, as a sort would move it.
+        const int first = rowCount();
+        beginInsertRows({}, first, first + int(entries.size()) - 1);
+        mArriving = std::move(entries);
+        endInsertRows();
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        KeepPersistentIndexes([this] { mLibrary.InsertAll(std::exchange(mArriving, {})); });
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return;
+    }
     for (auto& entry : entries) {
         if (entry->sortKey.empty() && !entry->sortTitle.empty())
             entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
@@ -140,13 +155,18 @@ void CSongListModel::SortBy(int column, bool descending)
     mSortColumn = column;
     mSortDescending = descending;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Remember which entry each persistent index pointed at.
+    KeepPersistentIndexes([&] { mLibrary.Sort(static_cast<TLibraryColumn>(column), descending); });
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+template <class TChange> void CSongListModel::KeepPersistentIndexes(TChange change)
+{
     const QModelIndexList before = persistentIndexList();
     std::vector<const TLibraryEntry*> entries;
     entries.reserve(std::size_t(before.size()));
     for (const QModelIndex& index : before)
         entries.push_back(&Entry(index.row()));
-    mLibrary.Sort(static_cast<TLibraryColumn>(column), descending);
+    change();
     std::unordered_map<const TLibraryEntry*, int> rowOf;
     if (!before.isEmpty()) {
         rowOf.reserve(mLibrary.Size());
@@ -158,7 +178,6 @@ void CSongListModel::SortBy(int column, bool descending)
     for (qsizetype i = 0; i < before.size(); ++i)
         after << index(rowOf.at(entries[std::size_t(i)]), before[i].column());
     changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 CSongFilterModel::CSongFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {}

@@ -31,7 +31,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Sorted insertion of every entry, one after the other.
+    // Sorted insertion of every entry, with the order inserting them one
+    // after the other would give.
     void InsertEntries(std::vector<std::unique_ptr<TLibraryEntry>> entries);
     void Clear();
     // The song file at the path was added, changed, renamed or removed by
@@ -51,10 +52,22 @@ public:
     bool SortDescending() const { return mSortDescending; }
 
     const TSongLibrary& Library() const { return mLibrary; }
-    const TLibraryEntry& Entry(int row) const { return mLibrary[std::size_t(row)]; }
+    const TLibraryEntry& Entry(int row) const
+    {
+        return std::size_t(row) < mLibrary.Size() ? mLibrary[std::size_t(row)]
+                                                  : *mArriving[std::size_t(row) - mLibrary.Size()];
+    }
 
 private:
+    // Remembers the entries the persistent indexes point at, lets the change
+    // reorder the list, and points the indexes at the same entries again.
+    template <class TChange> void KeepPersistentIndexes(TChange change);
+
     TSongLibrary mLibrary;
+    // A batch of songs while it is inserted: rows after the library's for
+    // the moment between their insertion at the end and their move to their
+    // sorted places. Empty at any other time.
+    std::vector<std::unique_ptr<TLibraryEntry>> mArriving;
     int mSortColumn = kColumnSong;
     bool mSortDescending = false;
 };
