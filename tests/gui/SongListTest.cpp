@@ -208,6 +208,93 @@ TEST_F(SongList, FilterNarrowsWithoutChangingOrder)
     EXPECT_EQ(Column(0).size(), 4);
 }
 
+// A scan's later batches land all over the list: the rows end where
+// inserting the songs one by one puts them (equal titles, case ignored, in
+// the order they came), through a filter as well, and the selected and
+// current song stay selected and current.
+TEST_F(SongList, BatchesLandWhereOneByOneInsertionPutsThem)
+{
+    struct TSong
+    {
+        const char* title;
+        const char* key;
+    };
+    const std::vector<std::vector<TSong>> batches = {
+        {{"Mango", "A"}, {"Apple", "B"}, {"Kiwi", "G"}},
+        {{"Banana", "C"}, {"Kiwi", "A"}, {"Zucchini", "D"}, {"apple", "E"}, {"Cherry", "F"}},
+        {{"Kiwi", "C"}, {"Avocado", "Bb"}, {"Aardvark", "Eb"}},
+        {{"Lime", "F#"}},
+    };
+    const TCXPrefValues prefs = Prefs().Snapshot();
+    int files = 0;
+    std::vector<std::vector<std::unique_ptr<TLibraryEntry>>> entries(batches.size());
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        for (const TSong& song : batches[batch]) {
+            const QString name = QStringLiteral("%1.txt").arg(files++);
+            AddSong(name, QString::fromUtf8(song.title), QString::fromUtf8(song.key));
+            entries[batch].push_back(std::make_unique<TLibraryEntry>(TPath(SongPath(name).toStdWString()), prefs));
+            entries[batch].back()->MakeTexts(prefs);
+        }
+    }
+    // The same songs one at a time.
+    CSongListModel oneByOne;
+    for (const auto& batch : entries) {
+        for (const auto& entry : batch) {
+            std::vector<std::unique_ptr<TLibraryEntry>> one;
+            one.push_back(std::make_unique<TLibraryEntry>(entry->song));
+            one.back()->MakeTexts(prefs);
+            oneByOne.InsertEntries(std::move(one));
+        }
+    }
+
+    CSongListModel songs;
+    QAbstractItemModelTester songsTester(&songs, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    CSongFilterModel filter;
+    filter.setSourceModel(&songs);
+    QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTreeView view;
+    view.setModel(&filter);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const auto rows = [](const QAbstractItemModel& model) {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.index(row, 0).data().toString() + QLatin1Char(' ') + model.index(row, 1).data().toString();
+        return texts;
+    };
+    const auto selected = [&view] {
+        QStringList texts;
+        for (const QModelIndex& index : view.selectionModel()->selectedRows())
+            texts << index.data().toString() + QLatin1Char(' ') + index.siblingAtColumn(1).data().toString();
+        return texts;
+    };
+    const auto current = [&view] {
+        return view.currentIndex().data().toString() + QLatin1Char(' ') +
+               view.currentIndex().siblingAtColumn(1).data().toString();
+    };
+
+    songs.InsertEntries(std::move(entries[0]));
+    view.selectionModel()->setCurrentIndex(filter.index(1, 0), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    ASSERT_EQ(current(), "Kiwi G");
+    songs.InsertEntries(std::move(entries[1]));
+    EXPECT_EQ(current(), "Kiwi G");
+    EXPECT_EQ(selected(), QStringList{"Kiwi G"});
+
+    filter.SetFilterText(QStringLiteral("kiwi"));
+    songs.InsertEntries(std::move(entries[2]));
+    EXPECT_EQ(rows(filter), (QStringList{"Kiwi G", "Kiwi A", "Kiwi C"}));
+    filter.SetFilterText({});
+    songs.InsertEntries(std::move(entries[3]));
+
+    EXPECT_EQ(rows(songs), rows(oneByOne));
+    EXPECT_EQ(rows(songs),
+              (QStringList{"Aardvark Eb", "Apple B", "apple E", "Avocado Bb", "Banana C", "Cherry F", "Kiwi G",
+                           "Kiwi A", "Kiwi C", "Lime F#", "Mango A", "Zucchini D"}));
+    EXPECT_EQ(rows(filter), rows(songs));
+    EXPECT_EQ(current(), "Kiwi G");
+    EXPECT_EQ(selected(), QStringList{"Kiwi G"});
+}
+
 TEST_F(SongList, CtrlASelectsAllSongsWhenTheListHasTheFocus)
 {
     AddSong("1.txt", "One");
