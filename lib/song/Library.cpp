@@ -32,14 +32,19 @@ TLibraryEntry::TLibraryEntry(TPath path, const TCXPrefValues& prefs, TSongFile::
 
 TLibraryEntry::TLibraryEntry(const TSongFile& song) : song(song) {}
 
-void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs)
+void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs, bool makeSortKey)
 {
     artistText = ArtistText(song);
     displayTitle = MakeDisplayTitle(song.Title(), song.Subtitle(), artistText, prefs.reorderTitlesAAnThe);
     // The key is all the list orders by: kept beside it, the sort title
     // would hold every title of a long list once more.
-    sortTitle.clear();
-    sortKey = CollationKeyNoCaseNoWidth(MakeSortTitle(displayTitle, artistText));
+    if (makeSortKey) {
+        sortTitle.clear();
+        sortKey = CollationKeyNoCaseNoWidth(MakeSortTitle(displayTitle, artistText));
+    } else {
+        sortTitle = MakeSortTitle(displayTitle, artistText);
+        sortKey.clear();
+    }
     keyText = song.KeyText(prefs);
 }
 
@@ -50,8 +55,18 @@ const std::wstring& TLibraryEntry::FileName() const
     return name ? *name : kNone;
 }
 
+void TSongLibrary::MakeSortKeys()
+{
+    if (!std::exchange(mKeysMissing, false))
+        return;
+    for (std::unique_ptr<TLibraryEntry>& entry : mEntries)
+        if (entry->sortKey.empty() && !entry->sortTitle.empty())
+            entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
+}
+
 std::size_t TSongLibrary::Insert(std::unique_ptr<TLibraryEntry> entry)
 {
+    MakeSortKeys();
     if (entry->sortKey.empty() && !entry->sortTitle.empty())
         entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
     const std::string& key = entry->sortKey;
@@ -111,6 +126,29 @@ struct TSortRow
 
 void TSongLibrary::InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries)
 {
+    const auto titleOnly = [](const std::unique_ptr<TLibraryEntry>& entry) { return entry->sortKey.empty(); };
+    if (std::all_of(mEntries.begin(), mEntries.end(), titleOnly) &&
+        std::all_of(entries.begin(), entries.end(), titleOnly)) {
+        // Stable throughout: the list's entries first, then the new ones in
+        // the order given.
+        mEntries.reserve(mEntries.size() + entries.size());
+        for (std::unique_ptr<TLibraryEntry>& entry : entries)
+            mEntries.push_back(std::move(entry));
+        entries.clear();
+        std::vector<std::wstring_view> titles;
+        titles.reserve(mEntries.size());
+        for (const std::unique_ptr<TLibraryEntry>& entry : mEntries)
+            titles.push_back(entry->sortTitle);
+        const std::vector<std::size_t> order = StableOrderNoCaseNoWidth(titles);
+        std::vector<std::unique_ptr<TLibraryEntry>> ordered;
+        ordered.reserve(mEntries.size());
+        for (const std::size_t index : order)
+            ordered.push_back(std::move(mEntries[index]));
+        mEntries = std::move(ordered);
+        mKeysMissing = true;
+        return;
+    }
+    MakeSortKeys();
     for (std::unique_ptr<TLibraryEntry>& entry : entries)
         if (entry->sortKey.empty() && !entry->sortTitle.empty())
             entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
@@ -192,8 +230,8 @@ namespace {
 class TFileRun
 {
 public:
-    TFileRun(const std::wstring& prefix, const TCXPrefValues& prefs, const std::atomic<bool>* abort)
-        : mPrefix(prefix), mPrefs(prefs), mAbort(abort)
+    TFileRun(const std::wstring& prefix, const TLibraryScanOptions& options)
+        : mPrefix(prefix), mOptions(options), mPrefs(*options.prefs), mAbort(options.abort)
     {
     }
 
@@ -272,7 +310,7 @@ private:
                                             TSongFile::TListedRegularFile{mFolder, file.name.c_str()})
                                       : std::make_unique<TLibraryEntry>(TPath(Path(index)), mPrefs);
             if (!entry->song.Title().empty()) {
-                entry->MakeTexts(mPrefs);
+                entry->MakeTexts(mPrefs, mOptions.sortKeys || mOptions.added || mOptions.take);
                 slot.entry = std::move(entry);
             }
         } catch (...) {
@@ -283,6 +321,7 @@ private:
 
     int mFolder = -1;
     const std::wstring& mPrefix;
+    const TLibraryScanOptions& mOptions;
     const TCXPrefValues& mPrefs;
     const std::atomic<bool>* mAbort;
     std::vector<TFile> mFiles;
@@ -425,7 +464,7 @@ public:
         std::sort(names.begin(), names.end());
 
         const std::wstring prefix = DecodeFileName(folder) + L"/";
-        TFileRun run(prefix, *mOptions.prefs, mOptions.abort);
+        TFileRun run(prefix, mOptions);
         for (auto& [name, type] : names) {
             if (mStopped)
                 break;

@@ -24,8 +24,9 @@ struct TLibraryEntry
     // A copy of the song; the texts stay empty.
     explicit TLibraryEntry(const TSongFile& song);
 
-    // Fills the texts and the sort key (not the sort title) from the settings.
-    void MakeTexts(const TCXPrefValues& prefs);
+    // Fills the texts and the sort key (not the sort title) from the
+    // settings; without sortKey the sort title instead of the key.
+    void MakeTexts(const TCXPrefValues& prefs, bool sortKey = true);
     // The song's file name (the last component of its path), empty when none.
     const std::wstring& FileName() const;
 
@@ -64,8 +65,14 @@ public:
     std::size_t Insert(const TSongFile& song, const TCXPrefValues& prefs);
     // Inserts many entries at once, with the same result as inserting them one
     // by one in the order given, without moving the list once per entry.
+    // When neither the list nor the entries have collation keys, the sort
+    // titles are compared and no keys are made.
     void InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries);
-    void Clear() { mEntries.clear(); }
+    void Clear()
+    {
+        mEntries.clear();
+        mKeysMissing = false;
+    }
 
     std::size_t Size() const { return mEntries.size(); }
     bool Empty() const { return mEntries.empty(); }
@@ -84,7 +91,12 @@ public:
     void Sort(TLibraryColumn column, bool descending);
 
 private:
+    // Makes the collation keys of entries that have only sort titles.
+    void MakeSortKeys();
+
     std::vector<std::unique_ptr<TLibraryEntry>> mEntries;
+    // Entries were ordered by their sort titles and have no keys yet.
+    bool mKeysMissing = false;
 };
 
 enum class TLibraryScanStatus
@@ -114,6 +126,11 @@ struct TLibraryScanOptions
     // instead of going into the library (which stays as it was; `added` is
     // not called). For a caller that keeps the list somewhere else.
     std::function<void(std::unique_ptr<TLibraryEntry> entry)> take;
+    // False: the entries keep their sort titles instead of collation keys,
+    // for a list ordered once at the end of the scan (`added` and `take`
+    // unset): the library then compares the titles, which costs less than
+    // a key for every title. Entries inserted later make their keys.
+    bool sortKeys = true;
 };
 
 // A subfolder the walk could not read; it went on with the rest.
