@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +25,32 @@ namespace {
 constexpr int kExitWarnings = 1;
 constexpr int kExitUnreadable = 2;
 
+// What the check of one song prints.
+struct TSongReport
+{
+    std::string shown;    // the name printed before its warnings
+    std::string lines;    // one line per warning
+    bool readable = true; // false: the file gave no text
+};
+
+TSongReport ReportOn(const TSongChecker& checker, TSongFile& song, std::string shown)
+{
+    TSongReport report;
+    report.shown = std::move(shown);
+    const TSongCheck check = checker.Check(song);
+    report.readable = check.readable;
+    for (const TSongWarning& warning : check.warnings) {
+        report.lines += report.shown;
+        if (warning.place.line != 0)
+            report.lines +=
+                ':' + std::to_string(warning.place.line) + ':' + std::to_string(warning.place.column);
+        report.lines += ": warning: ";
+        AppendUtf8(report.lines, warning.text);
+        report.lines += '\n';
+    }
+    return report;
+}
+
 class TCheckRun
 {
 public:
@@ -31,21 +59,18 @@ public:
     TCheckRun(const TCheckRun&) = delete;
     TCheckRun& operator=(const TCheckRun&) = delete;
 
+    const TSongChecker& Checker() const { return mChecker; }
+
     // Checks one song; shown is the name printed before its warnings.
-    void Check(TSongFile& song, const std::string& shown)
+    void Check(TSongFile& song, const std::string& shown) { Print(ReportOn(mChecker, song, shown)); }
+    void Print(const TSongReport& report)
     {
-        const TSongCheck check = mChecker.Check(song);
-        if (!check.readable) {
-            Unreadable(shown, "no text could be read");
+        if (!report.readable) {
+            Unreadable(report.shown, "no text could be read");
             return;
         }
-        for (const TSongWarning& warning : check.warnings) {
-            mOut += shown;
-            if (warning.place.line != 0)
-                mOut += ':' + std::to_string(warning.place.line) + ':' + std::to_string(warning.place.column);
-            mOut += ": warning: ";
-            mOut += EncodeUtf8(warning.text);
-            mOut += '\n';
+        if (!report.lines.empty()) {
+            mOut += report.lines;
             mWarned = true;
         }
         if (mOut.size() >= kBlock)
@@ -88,8 +113,27 @@ void CheckFolder(const std::string& folder, TSongsFolderOptions options, TCXPref
     scan.folder = prefs.songsPath;
     scan.recurse = prefs.songsPathRecurse;
     scan.prefs = &prefs;
+    // Each song is checked by the thread that read it, while its text is
+    // still held, and the reports are printed in the order of the walk.
+    std::mutex reportsMutex;
+    std::unordered_map<const TLibraryEntry*, TSongReport> reports;
+    scan.makeTexts = false;
+    scan.keepText = true;
+    scan.prepare = [&](TLibraryEntry& entry) {
+        TSongReport report = ReportOn(run.Checker(), entry.song, entry.song.Path().NativeText());
+        entry.song.ReleaseText();
+        const std::lock_guard<std::mutex> lock(reportsMutex);
+        reports.insert_or_assign(&entry, std::move(report));
+    };
     scan.take = [&](std::unique_ptr<TLibraryEntry> entry) {
-        run.Check(entry->song, entry->song.Path().NativeText());
+        std::unique_lock<std::mutex> lock(reportsMutex);
+        const auto found = reports.find(entry.get());
+        if (found == reports.end())
+            return;
+        const TSongReport report = std::move(found->second);
+        reports.erase(found);
+        lock.unlock();
+        run.Print(report);
     };
     const TLibraryScanResult result = ScanLibrary(scan, unused);
     for (const TSkippedFolder& folderSkipped : result.skippedFolders) {

@@ -23,10 +23,21 @@ struct TChordKeyLess
     using is_transparent = void;
     template <class A, class B> bool operator()(const A& a, const B& b) const
     {
-        const int byName = std::wstring_view(a.first).compare(std::wstring_view(b.first));
+        const int byName = Compare(a.first, b.first);
         if (byName != 0)
             return byName < 0;
-        return std::wstring_view(a.second).compare(std::wstring_view(b.second)) < 0;
+        return Compare(a.second, b.second) < 0;
+    }
+    // The order of std::wstring_view::compare. Chord names are a few
+    // letters long: compared here letter by letter, without a call into the
+    // C library at every step of a search.
+    static int Compare(std::wstring_view a, std::wstring_view b)
+    {
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i)
+            if (a[i] != b[i])
+                return a[i] < b[i] ? -1 : 1;
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
     }
 };
 

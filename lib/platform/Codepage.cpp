@@ -7,6 +7,10 @@
 #include <cstring>
 #include <cwctype>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsScalarValue(std::uint32_t c)
@@ -19,8 +23,8 @@ wchar_t ScalarOrReplacement(std::uint32_t c)
     return IsScalarValue(c) ? wchar_t(c) : kReplacementChar;
 }
 
-// The one UTF-8 decoder. Most text is ASCII, taken eight bytes at a time
-// while it lasts; each ill-formed sequence ends before the first byte that
+// The one UTF-8 decoder. Most text is ASCII, taken sixteen or eight bytes
+// at a time while it lasts; each ill-formed sequence ends before the first byte that
 // cannot continue it (its maximal subpart), gives one U+FFFD and clears
 // wellFormed.
 std::size_t DecodeUtf8Chars(std::string_view bytes, wchar_t* out, bool& wellFormed)
@@ -30,6 +34,25 @@ std::size_t DecodeUtf8Chars(std::string_view bytes, wchar_t* out, bool& wellForm
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < size) {
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time where the processor offers it.
+        static_assert(sizeof(wchar_t) == 4);
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= size) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            const __m128i low = _mm_unpacklo_epi8(v, zero);
+            const __m128i high = _mm_unpackhi_epi8(v, zero);
+            auto* to = reinterpret_cast<__m128i*>(out + o);
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+            i += 16;
+            o += 16;
+        }
+#endif
         while (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, in + i, 8);
@@ -217,30 +240,55 @@ bool DecodeUtf8Strict(std::string_view bytes, std::wstring& out)
     return wellFormed;
 }
 
+void AppendUtf8(std::string& out, std::wstring_view text)
+{
+    const auto scalar = [](wchar_t wc) {
+        const std::uint32_t c = std::uint32_t(wc);
+        return IsScalarValue(c) ? c : kReplacementChar;
+    };
+    // ASCII, which most text is, is copied as it is; the rest is measured
+    // first, so that its bytes are written in place after one resize rather
+    // than appended one at a time.
+    std::size_t at = out.size();
+    out.resize(at + text.size());
+    std::size_t ascii = 0;
+    for (char* p = out.data() + at; ascii < text.size() && std::uint32_t(text[ascii]) < 0x80; ++ascii)
+        p[ascii] = char(text[ascii]);
+    if (ascii == text.size())
+        return;
+    text.remove_prefix(ascii);
+    at += ascii;
+    std::size_t length = 0;
+    for (const wchar_t wc : text) {
+        const std::uint32_t c = scalar(wc);
+        length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    out.resize(at + length);
+    char* p = out.data() + at;
+    for (const wchar_t wc : text) {
+        const std::uint32_t c = scalar(wc);
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 std::string EncodeUtf8(std::wstring_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (const wchar_t wc : text) {
-        std::uint32_t c = std::uint32_t(wc);
-        if (!IsScalarValue(c))
-            c = kReplacementChar;
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
+    AppendUtf8(out, text);
     return out;
 }
 

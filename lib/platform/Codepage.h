@@ -62,6 +62,8 @@ std::size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out);
 // False when the bytes are not well-formed UTF-8; out then holds the lenient decoding.
 bool DecodeUtf8Strict(std::string_view bytes, std::wstring& out);
 std::string EncodeUtf8(std::wstring_view text);
+// The same appended to out.
+void AppendUtf8(std::string& out, std::wstring_view text);
 
 // Windows-1252. The five bytes the code page leaves undefined (81 8D 8F 90 9D)
 // decode to the C1 controls of the same number, as Windows does, and encode back.

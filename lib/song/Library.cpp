@@ -305,12 +305,17 @@ private:
         try {
             // Anything but a regular file (a pipe, a device) is left to the
             // song's own checks, which never open it.
-            auto entry = file.regular ? std::make_unique<TLibraryEntry>(
-                                            TPath(Path(index)), mPrefs,
-                                            TSongFile::TListedRegularFile{mFolder, file.name.c_str()})
-                                      : std::make_unique<TLibraryEntry>(TPath(Path(index)), mPrefs);
+            auto entry =
+                file.regular
+                    ? std::make_unique<TLibraryEntry>(
+                          TPath(Path(index)), mPrefs,
+                          TSongFile::TListedRegularFile{mFolder, file.name.c_str(), mOptions.keepText})
+                    : std::make_unique<TLibraryEntry>(TPath(Path(index)), mPrefs);
             if (!entry->song.Title().empty()) {
-                entry->MakeTexts(mPrefs, mOptions.sortKeys || mOptions.added || mOptions.take);
+                if (mOptions.makeTexts)
+                    entry->MakeTexts(mPrefs, mOptions.sortKeys || mOptions.added || mOptions.take);
+                if (mOptions.prepare)
+                    mOptions.prepare(*entry);
                 slot.entry = std::move(entry);
             }
         } catch (...) {

@@ -126,11 +126,21 @@ struct TLibraryScanOptions
     // instead of going into the library (which stays as it was; `added` is
     // not called). For a caller that keeps the list somewhere else.
     std::function<void(std::unique_ptr<TLibraryEntry> entry)> take;
+    // False: the entries' list texts and sort keys are not made (for a
+    // caller that takes the songs and never shows or orders them).
+    bool makeTexts = true;
     // False: the entries keep their sort titles instead of collation keys,
     // for a list ordered once at the end of the scan (`added` and `take`
     // unset): the library then compares the titles, which costs less than
     // a key for every title. Entries inserted later make their keys.
     bool sortKeys = true;
+    // When set, called for every song listed on the thread that read it,
+    // before the song is handed on: up to two reading threads call it at
+    // once, each with an entry of its own, so that work on every song runs
+    // beside the reading. With keepText the song still holds its decoded
+    // text when it is called, and the file is read only once.
+    std::function<void(TLibraryEntry& entry)> prepare;
+    bool keepText = false;
 };
 
 // A subfolder the walk could not read; it went on with the rest.

@@ -84,6 +84,7 @@ void TSongFile::CopyFrom(const TSongFile& other)
                                     : nullptr;
     mText = other.mText;
     mTextGiven = other.mTextGiven;
+    mTextFresh = false;
     mRecall.reset();
     mPlace = 0;
     mHasPlace = false;
@@ -103,6 +104,7 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
     // The detector lives only for this walk, within the caller's settings.
     TitleAndKeyDetector detector(prefs, TSongOutput::TBorrowedPrefs{});
     mOutput = &detector;
+    const bool keep = listed && listed->keepText;
     TSongReadScope scope;
     TSongBytes bytes;
     if (given || ReadFileBytes(prefs.songEncoding == L"UTF-8", bytes, listed)) {
@@ -111,6 +113,8 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
         // given text is decoded all the same, to be kept.
         const TBytesWalk walk =
             prefs.debugOutputErrors || given ? TBytesWalk::Undecided : ScanBytes(bytes);
+        if (walk == TBytesWalk::Done && keep)
+            DecodeText(bytes);
         if (walk == TBytesWalk::Undecided) {
             ForgetGathered();
             detector.title.clear();
@@ -143,7 +147,10 @@ void TSongFile::Gather(const TCXPrefValues& prefs, const TListedRegularFile* lis
     mArtists = std::move(detector.artists);
     mCopyright = std::move(detector.copyright);
     mTransposition = prefs.transpose;
-    ReleaseText();
+    if (keep)
+        mTextFresh = HasText();
+    else
+        ReleaseText();
 }
 
 // What a walk of the construction gathered, so that it can start again.

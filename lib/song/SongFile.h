@@ -61,6 +61,9 @@ public:
     {
         int folder = -1;            // an open folder, or -1 to open by the path
         const char* name = nullptr; // the entry's name within that folder
+        // The decoded text is kept after the metadata is gathered, for a walk
+        // that follows at once: the file is then read only once.
+        bool keepText = false;
     };
     TSongFile(TPath path, const TCXPrefValues& prefs, TListedRegularFile);
     // A song whose text is given instead of read: the song editor's text,
@@ -201,7 +204,7 @@ private:
     const Cantabrix::TChordDef* KeyContext(const TCXPrefValues& prefs) const;
     // Warnings of the element being read, which arose at mWarnAt.
     int Warn(const wchar_t* text);
-    int WarnLimited(std::wstring text);
+    int WarnLimited(const std::wstring& text);
     TTextPlace PlaceOf(std::size_t at);
     // Warns once when the text held had control characters replaced.
     int WarnStrayControls();
@@ -244,7 +247,7 @@ private:
     void CloseChord(TScanWalk& walk);
     // What the chord written as token stands for under the walk's shift and
     // key: the song's own definition, else the chord table's, else none.
-    const TChordLookup& LookUpChord(TScanWalk& walk, std::wstring_view token);
+    TChordLookup& LookUpChord(TScanWalk& walk, std::wstring_view token);
     // A "]" or "}" that closes a directive: the directive is handled and the
     // rest of its line dropped.
     void CloseDirective(TScanWalk& walk);
@@ -314,6 +317,10 @@ private:
     // The text was given, not read: it stands in for the file, is kept
     // through ReleaseText and never re-read.
     bool mTextGiven = false;
+    // The text was read at construction for a walk that follows at once
+    // (TListedRegularFile::keepText): that walk need not ask whether the
+    // file changed meanwhile.
+    bool mTextFresh = false;
     TFileStatus mFileStatus{};
     // The character of the text that the next warning refers to (the
     // bracket of the chord or directive being read); kNoPlace when unknown.

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chords/CXChords.h"
 #include "chords/ChordNames.h"
 #include "platform/Codepage.h"
@@ -168,9 +172,22 @@ TTextPlace TSongFile::PlaceOf(std::size_t at)
     TPlaceCount& count = mPlaceCount;
     if (count.text != text || at < count.index)
         count = TPlaceCount{text};
+        // CR LF, LF and a lone CR each end a line. Most characters lie above
+        // CR, and are passed over four at a time where the processor offers it.
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4);
+    const __m128i cr = _mm_set1_epi32(kCR);
+#endif
     for (std::size_t i = count.index; i < at; ++i) {
-        // CR LF, LF and a lone CR each end a line.
-        if (text[i] == kLF || (text[i] == kCR && text[i + 1] != kLF)) {
+#if defined(__SSE2__)
+        while (i + 4 <= at && _mm_movemask_epi8(_mm_cmpgt_epi32(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), cr)) == 0xFFFF)
+            i += 4;
+        if (i >= at)
+            break;
+#endif
+        const wchar_t c = text[i];
+        if (c == kLF || (c == kCR && text[i + 1] != kLF)) {
             ++count.line;
             count.lineStart = i + 1;
         }
@@ -185,10 +202,10 @@ int TSongFile::Warn(const wchar_t* text)
     return mOutput->Warning(text);
 }
 
-int TSongFile::WarnLimited(std::wstring text)
+int TSongFile::WarnLimited(const std::wstring& text)
 {
     if (text.size() > kWarningBufferSize - 1)
-        text.resize(kWarningBufferSize - 1);
+        return Warn(text.substr(0, kWarningBufferSize - 1).c_str());
     return Warn(text.c_str());
 }
 
@@ -241,9 +258,36 @@ int TSongFile::ReplayChorus(std::size_t directiveLine)
 // A chord as written, and what looking it up under a shift and key gave.
 struct TSongFile::TChordLookup
 {
+    TChordLookup() = default;
+    TChordLookup(std::wstring_view written, std::wstring transposed)
+        : token(written), head(Head(written)), name(std::move(transposed))
+    {
+    }
+
+    // The length and the first two letters of a token in one number, so
+    // that most kept chords are told apart by one comparison.
+    static std::uint64_t Head(std::wstring_view token)
+    {
+        const auto letter = [token](std::size_t i) {
+            return i < token.size()
+                       ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(token[i]) & 0x1FFFFF)
+                       : 0;
+        };
+        return static_cast<std::uint64_t>(token.size() & 0x3FFFFF) << 42 | letter(0) << 21 | letter(1);
+    }
+    // "Undefined chord: " with the name, made when first needed.
+    const std::wstring& UndefinedWarning()
+    {
+        if (warning.empty())
+            warning = L"Undefined chord: " + name;
+        return warning;
+    }
+
     std::wstring_view token; // within the walked text
+    std::uint64_t head = 0;  // Head(token)
     std::wstring name;       // transposed
     const Cantabrix::TChordDef* def = nullptr; // none: no table defines the chord
+    std::wstring warning;
 };
 
 // One walk of the text (ScanText): where it is, the chord or directive open,
@@ -447,11 +491,11 @@ void TSongFile::CloseChord(TScanWalk& walk)
         const std::wstring_view token = walk.tokenStart != kNoToken
                                             ? std::wstring_view(walk.text + walk.tokenStart, walk.p - walk.tokenStart)
                                             : std::wstring_view();
-        const TChordLookup& chord = LookUpChord(walk, token);
+        TChordLookup& chord = LookUpChord(walk, token);
         const Cantabrix::TChordDef* def = chord.def;
         if (!def) {
             mWarnAt = walk.tokenStart != kNoToken ? walk.tokenStart - 1 : walk.p;
-            WarnLimited(L"Undefined chord: " + chord.name);
+            WarnLimited(chord.UndefinedWarning());
             if (walk.chordsSeen) {
                 if (!mPlaceholderChord)
                     mPlaceholderChord = std::make_unique<Cantabrix::TChordDef>();
@@ -474,7 +518,7 @@ void TSongFile::CloseChord(TScanWalk& walk)
     walk.tokenStart = kNoToken;
 }
 
-const TSongFile::TChordLookup& TSongFile::LookUpChord(TScanWalk& walk, std::wstring_view token)
+TSongFile::TChordLookup& TSongFile::LookUpChord(TScanWalk& walk, std::wstring_view token)
 {
     if (!walk.chordContextKnown) {
         const int8_t shift = ChordShift(walk.prefs);
@@ -485,11 +529,20 @@ const TSongFile::TChordLookup& TSongFile::LookUpChord(TScanWalk& walk, std::wstr
         walk.key = key;
         walk.chordContextKnown = true;
     }
-    for (const TChordLookup& chord : walk.chords)
-        if (chord.token == token)
+    // Most chords are a few letters long: their heads tell most of them
+    // apart, and the others are compared letter by letter.
+    const std::uint64_t head = TChordLookup::Head(token);
+    const auto same = [token](std::wstring_view kept) {
+        for (std::size_t i = 0; i < token.size(); ++i)
+            if (kept[i] != token[i])
+                return false;
+        return true;
+    };
+    for (TChordLookup& chord : walk.chords)
+        if (chord.head == head && same(chord.token))
             return chord;
 
-    TChordLookup found{token, Cantabrix::TransposeChordName(token, walk.shift), nullptr};
+    TChordLookup found(token, Cantabrix::TransposeChordName(token, walk.shift));
     if (mSongChords)
         found.def = mUkulele ? mSongChords->FindFourString(found.name, walk.key)
                              : mSongChords->Find(found.name, walk.key);

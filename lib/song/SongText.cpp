@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +113,59 @@ bool Readable(const TFileStatus& status)
     return status.size != 0 && status.isRegular && status.size <= kMaxSongFileSize;
 }
 
+// Whether a byte of a UTF-8 (utf8) or Windows-1252 text decodes to a stray
+// control character: a C0 control other than tab and the line breaks, DEL,
+// or a C1 control (UTF-8: C2 80 to C2 9F; Windows-1252: the five undefined
+// bytes). next is the byte after it.
+bool StrayControlByte(unsigned char b, unsigned char next, bool utf8)
+{
+    if (b < 0x20)
+        return b != '\t' && b != '\n' && b != '\r';
+    if (b == 0x7F)
+        return true;
+    if (utf8)
+        return b == 0xC2 && next >= 0x80 && next <= 0x9F;
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// Whether the bytes decode to any stray control character. Where the
+// processor offers it, sixteen bytes are looked at at once: most blocks hold
+// no byte below 0x20 but tabs and line breaks, no DEL and (UTF-8) no C2, or
+// (Windows-1252) no byte above 0x7F, and need no closer look. The byte after
+// the last one must be readable (the file's bytes are followed by zeros).
+bool HoldsStrayControls(std::string_view body, bool utf8)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+    const std::size_t size = body.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i last = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, last), last); // at most 0x1F
+        const __m128i spacing =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+        const __m128i suspect =
+            _mm_or_si128(_mm_or_si128(_mm_andnot_si128(spacing, control), _mm_cmpeq_epi8(v, del)),
+                         utf8 ? _mm_cmpeq_epi8(v, c2) : v);
+        if (_mm_movemask_epi8(suspect) == 0)
+            continue;
+        for (std::size_t k = i; k < i + 16; ++k)
+            if (StrayControlByte(bytes[k], bytes[k + 1], utf8))
+                return true;
+    }
+#endif
+    for (; i < size; ++i)
+        if (StrayControlByte(bytes[i], bytes[i + 1], utf8))
+            return true;
+    return false;
+}
+
 // The decoded text in a new array with room for a line break and the NULs
 // the scanner relies on. A byte-order mark is not part of the text: a first
 // line that starts with "#" is a comment, and its chords keep their columns,
@@ -118,6 +177,8 @@ std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_
     const std::string_view all(bytes.data, bytes.size);
     boost::shared_array<wchar_t> array;
     std::size_t length = 0;
+    // Decoded 16- and 32-bit texts are looked at character by character.
+    bool mayHoldControls = true;
 
     if (bytes.encoding == TSongEncoding::Utf8 || bytes.encoding == TSongEncoding::Ansi) {
         std::string_view body = all.substr(bytes.markSize);
@@ -128,6 +189,7 @@ std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_
             body = body.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - body.data()));
         // Room for every byte as a character, a line break and NULs.
         array.reset(new wchar_t[body.size() + 4]);
+        mayHoldControls = HoldsStrayControls(body, bytes.encoding == TSongEncoding::Utf8);
         if (bytes.encoding == TSongEncoding::Utf8) {
             length = DecodeUtf8Into(body, array.get());
         } else {
@@ -154,7 +216,7 @@ std::uint32_t DecodeSongText(const TSongBytes& bytes, boost::shared_array<wchar_
     }
 
     wchar_t* const out = array.get();
-    controls = ReplaceStrayControls(out, length);
+    controls = mayHoldControls ? ReplaceStrayControls(out, length) : 0;
     std::wmemset(out + length, L'\0', 4);
     if (length != 0 && out[length - 1] != L'\r' && out[length - 1] != L'\n') {
         out[length++] = L'\r';
@@ -215,7 +277,29 @@ void RecogniseSongEncoding(TSongBytes& bytes, bool utf8Fallback)
 std::size_t ReplaceStrayControls(wchar_t* text, std::size_t length)
 {
     std::size_t replaced = 0;
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Most characters lie between the C0 and C1 controls, or above them:
+    // four at a time are passed over where the processor offers it.
+    static_assert(sizeof(wchar_t) == 4);
+    const __m128i lastC0 = _mm_set1_epi32(0x1F);
+    const __m128i del = _mm_set1_epi32(0x7F);
+    const __m128i lastC1 = _mm_set1_epi32(0x9F);
+    for (; i + 4 <= length; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // Printable ASCII, or above the C1 controls.
+        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi32(v, lastC0), _mm_cmplt_epi32(v, del));
+        const __m128i fine = _mm_or_si128(ascii, _mm_cmpgt_epi32(v, lastC1));
+        if (_mm_movemask_epi8(fine) == 0xFFFF)
+            continue;
+        for (std::size_t k = i; k < i + 4; ++k)
+            if (IsStrayControl(static_cast<std::uint32_t>(text[k]))) {
+                text[k] = kReplacementChar;
+                ++replaced;
+            }
+    }
+#endif
+    for (; i < length; ++i) {
         if (IsStrayControl(static_cast<std::uint32_t>(text[i]))) {
             text[i] = kReplacementChar;
             ++replaced;
@@ -304,7 +388,7 @@ bool TSongFile::LoadTextDecoding(bool utf8Fallback)
 {
     if (mTextGiven) // the given text stands in for the file, which is never read
         return HasText();
-    if (mText) {
+    if (mText && !std::exchange(mTextFresh, false)) {
         // Re-read only a file that changed; a file that vanished keeps the text held.
         const std::wstring& name = mPath.Text();
         TFileStatus status;
@@ -327,6 +411,7 @@ void TSongFile::ReleaseText()
         mTextLength = 0;
         mHasStrayControls = false;
     }
+    mTextFresh = false;
     // What the last walk gathered goes with the text: a walk starts them
     // anew, and a songbook's printer would otherwise keep them for every song.
     mUsedChords.clear();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,6 +354,32 @@ TEST_F(LibraryTest, SongsReadTogetherKeepTheOrderFound)
         EXPECT_EQ(compared[i].song.Path(), library[i].song.Path()) << i;
     EXPECT_EQ(compared.Insert(library[52].song, mPrefs), 53u);
     EXPECT_FALSE(compared[0].sortKey.empty());
+
+    // Work on every song beside the reading, with its text still held, and
+    // the songs still handed on in the order found.
+    mOptions.sortKeys = true;
+    mOptions.makeTexts = false;
+    mOptions.keepText = true;
+    mOptions.take = [&](std::unique_ptr<TLibraryEntry> entry) {
+        EXPECT_TRUE(entry->displayTitle.empty());
+        found.push_back(entry->song.Path().Text());
+    };
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::size_t prepared = 0;
+    std::size_t held = 0;
+    mOptions.prepare = [&](TLibraryEntry& entry) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        ++prepared;
+        held += entry.song.HasText() ? 1 : 0;
+    };
+    found.clear();
+    ScanLibrary(mOptions, unused);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(prepared, 152u);
+    EXPECT_EQ(held, 152u);
+    EXPECT_LE(threads.size(), 2u);
 }
 
 // The main window scans on a worker thread and stops it by raising the flag

@@ -413,6 +413,11 @@ TEST(SongReader, WarningsCarryTheirLineAndColumn)
         {"an unclosed chorus at its start, after the stray end of another",
          "{eoc}\n{soc}\nla\n",
          {"1:1 Not in a chorus.", "2:1 Chorus not closed."}},
+        {"long lines, a lone CR after one, and chords alike in their first letters",
+         "{title: T}\n" + std::string(37, 'x') + "\r" + std::string(21, 'y') + "[Qq]\n" +
+             std::string(9, 'z') + "\r\n[Zzz1][Zzz2]" + std::string(30, ' ') + "[Zzz1]\n",
+         {"3:22 Undefined chord: Qq", "5:1 Undefined chord: Zzz1", "5:7 Undefined chord: Zzz2",
+          "5:43 Undefined chord: Zzz1"}},
         {"UTF-16 text counts characters",
          Utf16LE(u"\uFEFF\u00e9\u00e9 [\r\n{capo: x}\n"),
          {"1:5 Line ends while in a chord!", "2:1 Invalid capo :  x"}},

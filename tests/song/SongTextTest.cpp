@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -235,7 +236,51 @@ TEST(SongText, ControlCharactersBecomeReplacementCharactersWithOneWarning)
                   "LyricLine \"It\uFFFDs\tnow\uFFFD\uFFFD\"\nChordGrids\n");
     }
 
+    // A control is found wherever it stands in a long line, and characters
+    // that share a byte or a range with the controls stay.
+    struct Encoding
+    {
+        const char* name;
+        const wchar_t* setting;
+        std::string (*encode)(std::wstring_view);
+    };
+    const Encoding encodings[] = {
+        {"UTF-8", L"UTF-8", [](std::wstring_view text) { return EncodeUtf8(text); }},
+        {"ANSI", L"ANSI",
+         [](std::wstring_view text) {
+             std::string bytes;
+             EncodeAnsi(text, bytes);
+             return bytes;
+         }},
+        {"UTF-16LE", L"UTF-8", [](std::wstring_view text) { return "\xFF\xFE" + EncodeUtf16LE(text); }},
+    };
+    for (const Encoding& encoding : encodings) {
+        SCOPED_TRACE(encoding.name);
+        prefs.songEncoding = encoding.setting;
+        for (const wchar_t c : {L'\x01', L'\x1F', L'\x7F', L'\x8D', L'\x20', L'\t', L'\xA0', L'\x20AC'}) {
+            const bool control = c != L'\x20' && c != L'\t' && c != L'\xA0' && c != L'\x20AC';
+            for (std::size_t at = 1; at <= 40; ++at) {
+                SCOPED_TRACE(testing::Message() << std::hex << int(c) << std::dec << " at " << at);
+                std::wstring line(40, L'a');
+                line.insert(at, 1, c);
+                TempFile file(encoding.encode(L"{title: T}\n" + line + L"\n"));
+                TSongFile song(file.Path(), prefs);
+                LoggingVisitor visitor(prefs);
+                ASSERT_EQ(song.Output(visitor), kOutputDone);
+                if (control)
+                    line[at] = L'\xFFFD';
+                EXPECT_EQ(visitor.Transcript(),
+                          std::string(control ? "Warning \"Control characters in the file were replaced by "
+                                                "U+FFFD.\"\n"
+                                              : "") +
+                              "Title \"T\"\nBeginSongBody\nLyricLine \"" + EncodeUtf8(line) +
+                              "\"\nChordGrids\n");
+            }
+        }
+    }
+
     // A clean file gives no warning.
+    prefs.songEncoding = L"UTF-8";
     TempFile clean("It's\tnow\n");
     TSongFile song(clean.Path(), prefs);
     LoggingVisitor visitor(prefs);
