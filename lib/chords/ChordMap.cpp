@@ -7,7 +7,20 @@
 
 namespace Cantabrix {
 
-ChordMap::ChordMap(const ChordMap& other)
+namespace {
+
+// Generations are drawn from one counter, so that no two maps share one.
+std::uint64_t NextGeneration()
+{
+    static std::atomic<std::uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+ChordMap::ChordMap() : mGeneration(NextGeneration()) {}
+
+ChordMap::ChordMap(const ChordMap& other) : mGeneration(NextGeneration())
 {
     std::lock_guard<TCriticalSection> guard(other.mLock);
     mSixString = other.mSixString;
@@ -23,7 +36,13 @@ ChordMap& ChordMap::operator=(const ChordMap& other)
     RetireAll();
     mSixString = other.mSixString;
     mFourString = other.mFourString;
+    Changed();
     return *this;
+}
+
+void ChordMap::Changed()
+{
+    mGeneration.store(NextGeneration(), std::memory_order_release);
 }
 
 ChordMap::~ChordMap() = default;
@@ -139,6 +158,7 @@ const TChordDef& ChordMap::Add(TChordDef def)
 
 const TChordDef& ChordMap::AddLocked(TChordDef def)
 {
+    Changed();
     TSide& side = def.IsFourString() ? mFourString : mSixString;
     auto it = side.live.find(std::pair<std::wstring_view, std::wstring_view>(def.Name(), def.KeySignature()));
     // A song defines its chords again on every walk; an identical definition
@@ -170,6 +190,7 @@ bool ChordMap::AddIfAbsent(TChordDef def)
         return false;
     TKey key(def.Name(), def.KeySignature());
     side.live.emplace(std::move(key), std::make_shared<const TChordDef>(std::move(def)));
+    Changed();
     return true;
 }
 
@@ -249,6 +270,7 @@ std::vector<TChordDef> ChordMap::DefinitionsFourString() const
 
 void ChordMap::ReplaceUserDefinitionsIn(TSide& side, std::span<const TChordDef> defs)
 {
+    Changed();
     // The values each pair ends up with. An editor hands back the whole set
     // every time; a definition it did not change keeps its record, so the key
     // menu and running jobs go on pointing at the live one.
@@ -302,6 +324,7 @@ void ChordMap::Clear()
 {
     std::lock_guard<TCriticalSection> guard(mLock);
     RetireAll();
+    Changed();
 }
 
 std::size_t ChordMap::SixStringCount() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -67,7 +68,7 @@ struct TChordKeyLess
 class ChordMap
 {
 public:
-    ChordMap() = default;
+    ChordMap();
     // Copies the lookup state; the copy shares the immutable records.
     ChordMap(const ChordMap& other);
     ChordMap& operator=(const ChordMap& other);
@@ -132,6 +133,12 @@ public:
     std::size_t SixStringCount() const;
     std::size_t FourStringCount() const;
 
+    // Changes with every change of what a lookup finds (Add, AddIfAbsent,
+    // ReplaceUserDefinitions, Clear, assignment), and differs between maps:
+    // whoever keeps looked-up definitions across lookups keeps them only while
+    // the map and its generation stay the same. Safe to read without the lock.
+    std::uint64_t Generation() const { return mGeneration.load(std::memory_order_acquire); }
+
 protected:
     TCriticalSection& Lock() const { return mLock; }
 
@@ -167,7 +174,11 @@ private:
     void AddReader(std::uint64_t epoch) const;
     void DropReader(std::uint64_t epoch) const;
 
+    // A new generation, for a change made under the lock.
+    void Changed();
+
     mutable TCriticalSection mLock;
+    std::atomic<std::uint64_t> mGeneration;
     TSide mSixString;
     TSide mFourString;
     // Mutable: a reader of a const map frees what it no longer holds.

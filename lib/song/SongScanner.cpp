@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -155,6 +157,51 @@ private:
     std::size_t& mPlace;
     const std::size_t& mCurrent;
 };
+
+// The chord table's definition of a name under a key. Each thread keeps
+// what it looked up across songs, which mostly use the same few chords,
+// for as long as the table stays as it was; the walk's visitor holds a
+// reader of the table, which keeps the definitions alive.
+const Cantabrix::TChordDef* TableChord(std::wstring_view name, const Cantabrix::TChordDef* key,
+                                       bool fourString)
+{
+    constexpr std::size_t kMaxKept = 4096;
+    // Looked up by a view of the thread's own id buffer: a chord met again
+    // costs no allocation.
+    struct THash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view id) const { return std::hash<std::wstring_view>{}(id); }
+    };
+    struct TKept
+    {
+        const Cantabrix::ChordMap* table = nullptr;
+        std::uint64_t generation = 0;
+        std::unordered_map<std::wstring, const Cantabrix::TChordDef*, THash, std::equal_to<>> defs;
+        std::wstring id;
+    };
+    thread_local TKept kept;
+    const Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+    // Read before the lookup: a change after it raises the generation again.
+    const std::uint64_t generation = table.Generation();
+    if (kept.table != &table || kept.generation != generation || kept.defs.size() >= kMaxKept) {
+        kept.defs.clear();
+        kept.table = &table;
+        kept.generation = generation;
+    }
+    // The name, the key's name and the kind of chord, apart.
+    std::wstring& id = kept.id;
+    id.assign(name);
+    id += L'\0';
+    if (key)
+        id += key->Name();
+    id += fourString ? L'4' : L'6';
+    if (const auto found = kept.defs.find(std::wstring_view(id)); found != kept.defs.end())
+        return found->second;
+    const Cantabrix::TChordDef* def = fourString ? table.FindFourString(name, key) : table.Find(name, key);
+    kept.defs.emplace(id, def);
+    return def;
+}
 
 } // namespace
 
@@ -546,10 +593,8 @@ TSongFile::TChordLookup& TSongFile::LookUpChord(TScanWalk& walk, std::wstring_vi
     if (mSongChords)
         found.def = mUkulele ? mSongChords->FindFourString(found.name, walk.key)
                              : mSongChords->Find(found.name, walk.key);
-    if (!found.def) {
-        Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
-        found.def = mUkulele ? table.FindFourString(found.name, walk.key) : table.Find(found.name, walk.key);
-    }
+    if (!found.def)
+        found.def = TableChord(found.name, walk.key, mUkulele);
     if (walk.chords.size() < kMaxCachedChords) {
         walk.chords.push_back(std::move(found));
         return walk.chords.back();

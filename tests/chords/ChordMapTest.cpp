@@ -1,7 +1,9 @@
 // Lookup rules of a chord map and the lifetime of the definitions it hands out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "chords/ChordMap.h"
@@ -148,6 +150,37 @@ TEST_F(ChordMapTest, ReplaceUserDefinitionsKeepsOthersAndRestoresBuiltins)
     map.ReplaceUserDefinitionsFourString({});
     EXPECT_EQ(map.FindFourString(L"Uke"), nullptr);
     EXPECT_NE(map.FindFourString(L"C"), nullptr);
+}
+
+// Whoever keeps looked-up definitions across lookups learns of every change
+// from the generation, which no two maps share.
+TEST_F(ChordMapTest, EveryChangeRaisesTheGeneration)
+{
+    ChordMap other(map);
+    EXPECT_NE(other.Generation(), map.Generation());
+    std::uint64_t seen = map.Generation();
+    map.Find(L"C");
+    map.AddIfAbsent(Def(L"C", {0, 0, 0, 0, 0, 0}, kSourceBuiltin)); // present: no change
+    EXPECT_EQ(map.Generation(), seen);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"Add",
+         [&] {
+             map.Add(Def(L"New", {0, 0, 0, 0, 0, 0}, kSourceUser));
+         }},
+        {"AddIfAbsent",
+         [&] {
+             map.AddIfAbsent(Def(L"Newer", {0, 0, 0, 0, 0, 0}, kSourceBuiltin));
+         }},
+        {"ReplaceUserDefinitions", [&] { map.ReplaceUserDefinitions({}); }},
+        {"assignment", [&] { map = other; }},
+        {"Clear", [&] { map.Clear(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_NE(map.Generation(), seen) << name;
+        EXPECT_NE(map.Generation(), other.Generation()) << name;
+        seen = map.Generation();
+    }
 }
 
 TEST_F(ChordMapTest, CopiesAreIndependent)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chords/CXChords.h"
 #include "platform/Codepage.h"
 #include "song/SongChecker.h"
 #include "song/SongFile.h"
@@ -393,6 +394,25 @@ std::string Utf16LE(std::u16string_view text)
 }
 
 } // namespace
+
+// Chords looked up in the table are kept across walks only while the table
+// stays as it was: a chord the user defines, or takes back, counts at once.
+TEST(SongReader, AChordAddedToTheTableCountsFromTheNextWalk)
+{
+    TempFile file("{title: T}\n[Xq7]la [Xq7]\n");
+    const TCXPrefValues prefs = DefaultPrefs();
+    TSongFile song(file.Path(), prefs);
+    const auto warnings = [&] { return TSongChecker(prefs).Check(song).warnings.size(); };
+    ASSERT_EQ(warnings(), 2u);
+    Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+    const std::vector<Cantabrix::TChordDef> before = table.UserDefinitions();
+    std::vector<Cantabrix::TChordDef> with = before;
+    with.emplace_back(L"Xq7", Cantabrix::TFrets{0, 0, 0, 0, 0, 0}, 1, Cantabrix::kSourceUser);
+    table.ReplaceUserDefinitions(with);
+    EXPECT_EQ(warnings(), 0u);
+    table.ReplaceUserDefinitions(before);
+    EXPECT_EQ(warnings(), 2u);
+}
 
 TEST(SongReader, WarningsCarryTheirLineAndColumn)
 {
