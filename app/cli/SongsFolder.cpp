@@ -34,8 +34,6 @@ int ScanSongsFolder(const TSongsFolderOptions& options, TCXPrefValues& prefs, TS
     scan.folder = prefs.songsPath;
     scan.recurse = prefs.songsPathRecurse;
     scan.prefs = &prefs;
-    // Ordered once, at the end: comparing titles costs less than their keys.
-    scan.sortKeys = false;
     const TLibraryScanResult result = ScanLibrary(scan, library);
     const std::string folder = prefs.songsPath.NativeText();
     for (const TSkippedFolder& skipped : result.skippedFolders)

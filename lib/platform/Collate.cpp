@@ -6,11 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -192,45 +188,6 @@ std::string CollationKeyNoCaseNoWidth(std::wstring_view text)
         key.push_back(char(lower.charAt(i) & 0xFF));
     }
     return key;
-}
-
-std::vector<std::size_t> StableOrderNoCaseNoWidth(const std::vector<std::wstring_view>& texts)
-{
-    // The prepared texts lie one after another in one buffer.
-    std::u16string units;
-    std::vector<std::pair<std::size_t, std::size_t>> spans; // start and length in units
-    spans.reserve(texts.size());
-    for (const std::wstring_view text : texts) {
-        const std::size_t start = units.size();
-        if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
-            units.append(text.begin(), text.end());
-        } else {
-            const icu::UnicodeString folded = FoldWidth(text);
-            units.append(folded.getBuffer(), std::size_t(folded.length()));
-        }
-        spans.emplace_back(start, units.size() - start);
-    }
-    const auto view = [&](std::size_t index) {
-        return std::u16string_view(units.data() + spans[index].first, spans[index].second);
-    };
-    std::vector<std::size_t> order(texts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    icu::Collator* collator = ThreadCollator();
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const std::u16string_view ua = view(a);
-        const std::u16string_view ub = view(b);
-        if (collator) {
-            UErrorCode status = U_ZERO_ERROR;
-            const UCollationResult result =
-                collator->compare(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), status);
-            if (U_SUCCESS(status))
-                return result == UCOL_LESS;
-        }
-        return icu::UnicodeString(false, ua.data(), int32_t(ua.size()))
-                   .caseCompare(icu::UnicodeString(false, ub.data(), int32_t(ub.size())),
-                                U_FOLD_CASE_DEFAULT) < 0;
-    });
-    return order;
 }
 
 void SetCollationLocale(const char* localeName)

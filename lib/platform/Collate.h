@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Compares two texts the way lists are sorted for the user: the collation of
 // the user's locale (LC_ALL, LC_COLLATE, LANG; the root collation for C and
@@ -17,12 +15,6 @@ int CompareNoCaseNoWidth(std::wstring_view a, std::wstring_view b);
 // keeps one per song). Keys made under different collation locales do not
 // compare meaningfully.
 std::string CollationKeyNoCaseNoWidth(std::wstring_view text);
-
-// The indices of the texts in the order of CompareNoCaseNoWidth, equal texts
-// in the order given. For many texts ordered once: each text is prepared for
-// the collator once, and no key is made (a key costs more than the handful
-// of comparisons a sort makes of each text).
-std::vector<std::size_t> StableOrderNoCaseNoWidth(const std::vector<std::wstring_view>& texts);
 
 // Chooses the collation locale explicitly (an ICU/POSIX name such as "de_DE",
 // "sv_SE.UTF-8", "C"); an empty name goes back to the environment. For tests

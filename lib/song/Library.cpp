@@ -32,19 +32,14 @@ TLibraryEntry::TLibraryEntry(TPath path, const TCXPrefValues& prefs, TSongFile::
 
 TLibraryEntry::TLibraryEntry(const TSongFile& song) : song(song) {}
 
-void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs, bool makeSortKey)
+void TLibraryEntry::MakeTexts(const TCXPrefValues& prefs)
 {
     artistText = ArtistText(song);
     displayTitle = MakeDisplayTitle(song.Title(), song.Subtitle(), artistText, prefs.reorderTitlesAAnThe);
     // The key is all the list orders by: kept beside it, the sort title
     // would hold every title of a long list once more.
-    if (makeSortKey) {
-        sortTitle.clear();
-        sortKey = CollationKeyNoCaseNoWidth(MakeSortTitle(displayTitle, artistText));
-    } else {
-        sortTitle = MakeSortTitle(displayTitle, artistText);
-        sortKey.clear();
-    }
+    sortTitle.clear();
+    sortKey = CollationKeyNoCaseNoWidth(MakeSortTitle(displayTitle, artistText));
     keyText = song.KeyText(prefs);
 }
 
@@ -55,18 +50,8 @@ const std::wstring& TLibraryEntry::FileName() const
     return name ? *name : kNone;
 }
 
-void TSongLibrary::MakeSortKeys()
-{
-    if (!std::exchange(mKeysMissing, false))
-        return;
-    for (std::unique_ptr<TLibraryEntry>& entry : mEntries)
-        if (entry->sortKey.empty() && !entry->sortTitle.empty())
-            entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
-}
-
 std::size_t TSongLibrary::Insert(std::unique_ptr<TLibraryEntry> entry)
 {
-    MakeSortKeys();
     if (entry->sortKey.empty() && !entry->sortTitle.empty())
         entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
     const std::string& key = entry->sortKey;
@@ -126,29 +111,6 @@ struct TSortRow
 
 void TSongLibrary::InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries)
 {
-    const auto titleOnly = [](const std::unique_ptr<TLibraryEntry>& entry) { return entry->sortKey.empty(); };
-    if (std::all_of(mEntries.begin(), mEntries.end(), titleOnly) &&
-        std::all_of(entries.begin(), entries.end(), titleOnly)) {
-        // Stable throughout: the list's entries first, then the new ones in
-        // the order given.
-        mEntries.reserve(mEntries.size() + entries.size());
-        for (std::unique_ptr<TLibraryEntry>& entry : entries)
-            mEntries.push_back(std::move(entry));
-        entries.clear();
-        std::vector<std::wstring_view> titles;
-        titles.reserve(mEntries.size());
-        for (const std::unique_ptr<TLibraryEntry>& entry : mEntries)
-            titles.push_back(entry->sortTitle);
-        const std::vector<std::size_t> order = StableOrderNoCaseNoWidth(titles);
-        std::vector<std::unique_ptr<TLibraryEntry>> ordered;
-        ordered.reserve(mEntries.size());
-        for (const std::size_t index : order)
-            ordered.push_back(std::move(mEntries[index]));
-        mEntries = std::move(ordered);
-        mKeysMissing = true;
-        return;
-    }
-    MakeSortKeys();
     for (std::unique_ptr<TLibraryEntry>& entry : entries)
         if (entry->sortKey.empty() && !entry->sortTitle.empty())
             entry->sortKey = CollationKeyNoCaseNoWidth(entry->sortTitle);
@@ -313,7 +275,7 @@ private:
                     : std::make_unique<TLibraryEntry>(TPath(Path(index)), mPrefs);
             if (!entry->song.Title().empty()) {
                 if (mOptions.makeTexts)
-                    entry->MakeTexts(mPrefs, mOptions.sortKeys || mOptions.added || mOptions.take);
+                    entry->MakeTexts(mPrefs);
                 if (mOptions.prepare)
                     mOptions.prepare(*entry);
                 slot.entry = std::move(entry);

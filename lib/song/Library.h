@@ -24,9 +24,8 @@ struct TLibraryEntry
     // A copy of the song; the texts stay empty.
     explicit TLibraryEntry(const TSongFile& song);
 
-    // Fills the texts and the sort key (not the sort title) from the
-    // settings; without sortKey the sort title instead of the key.
-    void MakeTexts(const TCXPrefValues& prefs, bool sortKey = true);
+    // Fills the texts and the sort key (not the sort title) from the settings.
+    void MakeTexts(const TCXPrefValues& prefs);
     // The song's file name (the last component of its path), empty when none.
     const std::wstring& FileName() const;
 
@@ -65,14 +64,8 @@ public:
     std::size_t Insert(const TSongFile& song, const TCXPrefValues& prefs);
     // Inserts many entries at once, with the same result as inserting them one
     // by one in the order given, without moving the list once per entry.
-    // When neither the list nor the entries have collation keys, the sort
-    // titles are compared and no keys are made.
     void InsertAll(std::vector<std::unique_ptr<TLibraryEntry>> entries);
-    void Clear()
-    {
-        mEntries.clear();
-        mKeysMissing = false;
-    }
+    void Clear() { mEntries.clear(); }
 
     std::size_t Size() const { return mEntries.size(); }
     bool Empty() const { return mEntries.empty(); }
@@ -91,12 +84,7 @@ public:
     void Sort(TLibraryColumn column, bool descending);
 
 private:
-    // Makes the collation keys of entries that have only sort titles.
-    void MakeSortKeys();
-
     std::vector<std::unique_ptr<TLibraryEntry>> mEntries;
-    // Entries were ordered by their sort titles and have no keys yet.
-    bool mKeysMissing = false;
 };
 
 enum class TLibraryScanStatus
@@ -129,11 +117,6 @@ struct TLibraryScanOptions
     // False: the entries' list texts and sort keys are not made (for a
     // caller that takes the songs and never shows or orders them).
     bool makeTexts = true;
-    // False: the entries keep their sort titles instead of collation keys,
-    // for a list ordered once at the end of the scan (`added` and `take`
-    // unset): the library then compares the titles, which costs less than
-    // a key for every title. Entries inserted later make their keys.
-    bool sortKeys = true;
     // When set, called for every song listed on the thread that read it,
     // before the song is handed on: up to two reading threads call it at
     // once, each with an entry of its own, so that work on every song runs

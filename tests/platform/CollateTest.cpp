@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <numeric>
-#include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -95,45 +91,6 @@ TEST_F(Collate, KeysOrderAsTheComparisonDoes)
                 EXPECT_EQ(byKeys, Sign(CompareNoCaseNoWidth(a, b))) << locale;
             }
         }
-    }
-}
-
-// A list ordered once compares its texts instead of making their keys: the
-// same order, equal texts in the order given.
-TEST_F(Collate, OrderingManyTextsAgreesWithTheKeys)
-{
-    const std::vector<std::wstring> texts = {L"Zorn",
-                                             L"amazing grace",
-                                             L"c\x00F4te",
-                                             L"Amazing Grace",
-                                             L"\x00C4rger",
-                                             L"cote",
-                                             L"\xFF21\xFF22\xFF23",
-                                             L"llama",
-                                             L"C\x00F4te",
-                                             L"ABC",
-                                             L"luz",
-                                             L"",
-                                             L"Aalborg",
-                                             L"\x00C5rhus",
-                                             L"10 Years",
-                                             L"9 Lives",
-                                             L"\x4E2D\x6587",
-                                             L"a b",
-                                             L"a-b",
-                                             L"ab",
-                                             L"Amazing Grace"};
-    std::vector<std::wstring_view> views(texts.begin(), texts.end());
-    for (const char* locale : {"C", "de_DE", "da_DK", "es_ES"}) {
-        SetCollationLocale(locale);
-        std::vector<std::size_t> byKeys(texts.size());
-        std::iota(byKeys.begin(), byKeys.end(), std::size_t{0});
-        std::vector<std::string> keys;
-        for (const std::wstring& text : texts)
-            keys.push_back(CollationKeyNoCaseNoWidth(text));
-        std::stable_sort(byKeys.begin(), byKeys.end(),
-                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-        EXPECT_EQ(StableOrderNoCaseNoWidth(views), byKeys) << locale;
     }
 }
 

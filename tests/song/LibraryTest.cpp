@@ -343,21 +343,8 @@ TEST_F(LibraryTest, SongsReadTogetherKeepTheOrderFound)
     EXPECT_TRUE(std::is_sorted(same.begin(), same.end()));
     EXPECT_EQ(library[52].displayTitle, L"Song 851");
 
-    // Ordered by comparing the sort titles instead of their keys: the same
-    // list, and a song inserted later makes the keys it needs.
-    mOptions.sortKeys = false;
-    TSongLibrary compared;
-    ScanLibrary(mOptions, compared);
-    ASSERT_EQ(compared.Size(), library.Size());
-    EXPECT_TRUE(compared[0].sortKey.empty());
-    for (std::size_t i = 0; i < library.Size(); ++i)
-        EXPECT_EQ(compared[i].song.Path(), library[i].song.Path()) << i;
-    EXPECT_EQ(compared.Insert(library[52].song, mPrefs), 53u);
-    EXPECT_FALSE(compared[0].sortKey.empty());
-
     // Work on every song beside the reading, with its text still held, and
     // the songs still handed on in the order found.
-    mOptions.sortKeys = true;
     mOptions.makeTexts = false;
     mOptions.keepText = true;
     mOptions.take = [&](std::unique_ptr<TLibraryEntry> entry) {
