@@ -7,7 +7,8 @@
 # BUILD-DIR holds app/cli/cantabrix and bench/bare_reads (make bench builds
 # both in build-bench/). The corpora are made with make-corpus (the path is
 # taken from $MAKE_CORPUS, default /work/shared/bench/make-corpus) in
-# WORK-DIR (default a new temporary folder). Times are hyperfine -N medians,
+# WORK-DIR (default a new temporary folder). Times are hyperfine -N medians
+# (a command's exit status is ignored: check exits 1 with warnings),
 # memory the peak resident size from /usr/bin/time. Run it on an otherwise
 # idle machine.
 set -euo pipefail
@@ -36,7 +37,7 @@ peak() { # prints the peak resident size in MB of the command
   /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f MB", $1 / 1024}'
 }
 median() { # hyperfine's median of one command, in ms
-  hyperfine -N -w 2 -r "$runs" --export-json "$work/h.json" "$1" >/dev/null 2>&1
+  hyperfine -N -i -w 2 -r "$runs" --export-json "$work/h.json" "$1" >/dev/null 2>&1
   python3 -c 'import json,sys; print("%.1f ms" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$work/h.json"
 }
 
@@ -83,3 +84,5 @@ echo "| PDF without grids, 1,000 songs | $(stat -c %s "$work/out.pdf") B | - |"
 pdf10="$tool export --format pdf --paper Letter --songs $work/s10000 --recurse -o $work/out10.pdf $work/s10000.sgb"
 echo "| PDF, 10,000 songs: peak memory | $(peak $pdf10) | - |"
 echo "| list, 10,000 songs | $(median "$tool list --recurse $work/s10000"), peak $(peak $tool list --recurse "$work/s10000") | bare reads $(median "$bare $work/s10000") |"
+# check exits with 1 when it prints warnings (-i above lets it).
+echo "| check, 10,000 songs | $(median "$tool check --recurse $work/s10000") | list $(median "$tool list --recurse $work/s10000") |"
