@@ -15,11 +15,13 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "chords/CXChords.h"
 #include "platform/Codepage.h"
 #include "platform/Collate.h"
 #include "platform/FileNames.h"
 #include "prefs/CXPrefs.h"
 #include "song/Library.h"
+#include "song/SongChecker.h"
 #include "song/SongTitles.h"
 #include "tests/FilesAsNobody.h"
 
@@ -367,6 +369,44 @@ TEST_F(LibraryTest, SongsReadTogetherKeepTheOrderFound)
     EXPECT_EQ(prepared, 152u);
     EXPECT_EQ(held, 152u);
     EXPECT_LE(threads.size(), 2u);
+}
+
+// Songs checked by the reading threads as they are read, while the user's
+// chords change on another thread: each check sees the chord table before or
+// after a change. Run under ThreadSanitizer as well.
+TEST_F(LibraryTest, SongsAreCheckedBesideTheReadingWhileTheChordsChange)
+{
+    for (int i = 0; i < 60; ++i)
+        Write(Numbered("s", 1000 + i, ".cho"), "{title: Song}\n[C]la [Xq7]la [G]la [Xq7]\n");
+    Cantabrix::TCXChords& table = Cantabrix::TCXChords::Instance();
+    const std::vector<Cantabrix::TChordDef> before = table.UserDefinitions();
+    std::vector<Cantabrix::TChordDef> with = before;
+    with.emplace_back(L"Xq7", Cantabrix::TFrets{0, 0, 0, 0, 0, 0}, 1, Cantabrix::kSourceUser);
+    const TSongChecker checker(mPrefs);
+    std::atomic<int> torn{0};
+    mOptions.makeTexts = false;
+    mOptions.keepText = true;
+    mOptions.prepare = [&](TLibraryEntry& entry) {
+        const std::size_t warnings = checker.Check(entry.song).warnings.size();
+        if (warnings != 0 && warnings != 2)
+            ++torn;
+    };
+    mOptions.take = [](std::unique_ptr<TLibraryEntry>) {};
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int round = 0; !done.load(); ++round)
+            table.ReplaceUserDefinitions(round % 2 ? before : with);
+        table.ReplaceUserDefinitions(before);
+    });
+    TSongLibrary unused;
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(ScanLibrary(mOptions, unused).count, 60u);
+    done = true;
+    editor.join();
+    EXPECT_EQ(torn, 0);
+    // The table as it was: the chord is undefined again.
+    TSongFile song(TPath(DecodeUtf8((mFolder / "s1000.cho").string())), mPrefs);
+    EXPECT_EQ(checker.Check(song).warnings.size(), 2u);
 }
 
 // The main window scans on a worker thread and stops it by raising the flag
