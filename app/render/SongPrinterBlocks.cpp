@@ -109,17 +109,65 @@ int TSongPrinter::DrawTitleLine(const std::wstring& text, TFontIndex element)
             mSurface->SetTextColor(SubtitleColor());
     }
 
-    int width = MeasureText(text);
     const bool wrap = Prefs().wrapTitles && format.compare(0, 2, L"%c") == 0;
     RECT rect{left, mY + ascent, right, mY + 5 * lineHeight};
     std::vector<std::wstring> lines;
     TFontHandle reduced;
+
+    // A song's heading is its format's three parts, the capo by the title.
+    const LOGFONTW& baseRecord = *LogFontOf(subtitle ? kFontSubtitle : kFontTitle);
+    TFooterParser parser(format, baseRecord, mClock);
+    std::wstring leftText, centreText, rightText;
+    if (song) {
+        SetPageNumbers(parser);
+        parser.SetSong(song, &Prefs());
+        parser.SetTitleOverride(text);
+        parser.Expand(leftText, centreText, rightText);
+        // The capo goes with the printed chords: a player looks for it by
+        // the title, unless the title's format places it already.
+        if (!subtitle && format.find(L"%C") == std::wstring::npos &&
+            format.find(L"?C") == std::wstring::npos && format.find(L"?!C") == std::wstring::npos) {
+            const std::wstring note = song->CapoNote(Prefs());
+            if (!note.empty())
+                rightText = rightText.empty() ? note : rightText + L"   " + note;
+        }
+    }
+    // A part whose font codes changed its record is measured and drawn in a
+    // font of its own; the others in the line's (perhaps reduced) font.
+    auto partWidth = [&](TFooterParser::TPart part, const std::wstring& partText) {
+        if (partText.empty())
+            return 0;
+        const LOGFONTW& partRecord = parser.PartFont(part);
+        if (SameRecord(partRecord, parser.BaseFont()))
+            return MeasureText(partText);
+        TFontSelection partFont(*mSurface, MakeFont(partRecord));
+        return MeasureText(partText);
+    };
+    // Parts side by side keep at least two spaces apart.
+    auto gap = [&] { return MeasureText(L"  "); };
+    // How wide the line is: the heading alone, or a song's parts side by side.
+    auto lineWidth = [&] {
+        if (!song)
+            return MeasureText(text);
+        int sum = 0;
+        int parts = 0;
+        for (const auto& [part, partText] :
+             {std::pair{TFooterParser::kLeft, &leftText}, std::pair{TFooterParser::kCentre, &centreText},
+              std::pair{TFooterParser::kRight, &rightText}})
+            if (!partText->empty()) {
+                sum += partWidth(part, *partText);
+                ++parts;
+            }
+        return parts > 1 ? sum + (parts - 1) * gap() : sum;
+    };
+
+    int width = MeasureText(text);
     if (wrap) {
         DrawTextBlock(text, rect, &lines, mY + ascent, kBlockCentre, lineHeight);
     } else {
         // Too wide: shrink by a tenth at a time, at most five times (to
         // about 59 %); what still does not fit overflows.
-        for (int step = 0; step < 5 && width > right - left; ++step) {
+        for (int step = 0; step < 5 && lineWidth() > right - left; ++step) {
             const TFontHandle current = mSurface->CurrentFont();
             if (!current)
                 break;
@@ -127,13 +175,11 @@ int TSongPrinter::DrawTitleLine(const std::wstring& text, TFontIndex element)
             record.lfHeight = std::int32_t(double(record.lfHeight) * 0.9);
             reduced = mSurface->CreateFont(record);
             mSurface->SelectFont(reduced);
-            width = MeasureText(text);
         }
+        width = MeasureText(text);
     }
 
     const int fontAscent = mSurface->TextMetrics().ascent;
-    const LOGFONTW& baseRecord = *LogFontOf(subtitle ? kFontSubtitle : kFontTitle);
-    TFooterParser parser(format, baseRecord, mClock);
 
     if (!song) {
         // The contents heading: the format is not applied, only its centring.
@@ -144,47 +190,50 @@ int TSongPrinter::DrawTitleLine(const std::wstring& text, TFontIndex element)
                 x = left + (right - width - left) / 2;
             DrawTabbedText(x, mY + fontAscent, text);
         }
-    } else {
-        SetPageNumbers(parser);
-        parser.SetSong(song, &Prefs());
-        parser.SetTitleOverride(text);
-        std::wstring leftText, centreText, rightText;
-        parser.Expand(leftText, centreText, rightText);
-        // The capo goes with the printed chords: a player looks for it by
-        // the title, unless the title's format places it already.
-        if (!subtitle && format.find(L"%C") == std::wstring::npos &&
-            format.find(L"?C") == std::wstring::npos && format.find(L"?!C") == std::wstring::npos) {
-            const std::wstring note = song->CapoNote(Prefs());
-            if (!note.empty())
-                rightText = rightText.empty() ? note : rightText + L"   " + note;
-        }
-        if (!text.empty()) {
-            TAlignSelection align(*mSurface, kAlignLeft | kAlignTop);
-            // A part whose font codes changed its record is drawn in a font
-            // of its own, its baseline on the line's baseline.
-            auto drawPart = [&](TFooterParser::TPart part, int x, const std::wstring& partText) {
-                if (partText.empty())
-                    return;
-                const LOGFONTW& partRecord = parser.PartFont(part);
-                if (SameRecord(partRecord, parser.BaseFont())) {
-                    mSurface->TextOut(x, mY, partText);
-                    return;
-                }
-                TFontSelection partFont(*mSurface, MakeFont(partRecord));
-                const int partAscent = mSurface->TextMetrics().ascent;
-                mSurface->TextOut(x, mY + fontAscent - partAscent, partText);
-            };
-            if (Drawing())
-                drawPart(TFooterParser::kLeft, left, leftText);
-            mSurface->SetTextAlign(kAlignRight | kAlignTop);
-            if (Drawing())
-                drawPart(TFooterParser::kRight, right, rightText);
-            if (wrap) {
-                const int end = DrawTextBlock(text, rect, &lines, mY + ascent, kBlockCentre, lineHeight);
-                mY = end - (ascent + lineHeight);
-            } else if (Drawing()) {
+    } else if (!text.empty()) {
+        TAlignSelection align(*mSurface, kAlignLeft | kAlignTop);
+        // A part in a font of its own has its baseline on the line's baseline.
+        auto drawPart = [&](TFooterParser::TPart part, int x, const std::wstring& partText) {
+            if (partText.empty())
+                return;
+            const LOGFONTW& partRecord = parser.PartFont(part);
+            if (SameRecord(partRecord, parser.BaseFont())) {
+                mSurface->TextOut(x, mY, partText);
+                return;
+            }
+            TFontSelection partFont(*mSurface, MakeFont(partRecord));
+            const int partAscent = mSurface->TextMetrics().ascent;
+            mSurface->TextOut(x, mY + fontAscent - partAscent, partText);
+        };
+        if (Drawing())
+            drawPart(TFooterParser::kLeft, left, leftText);
+        mSurface->SetTextAlign(kAlignRight | kAlignTop);
+        if (Drawing())
+            drawPart(TFooterParser::kRight, right, rightText);
+        if (wrap) {
+            const int end = DrawTextBlock(text, rect, &lines, mY + ascent, kBlockCentre, lineHeight);
+            mY = end - (ascent + lineHeight);
+        } else if (Drawing() && !centreText.empty()) {
+            // Centred, unless that would run into a part beside it (a capo
+            // note by a long title in a narrow cell): then moved away from
+            // the right part, and from the left one, as far as the line has
+            // room.
+            const int centre = (right - left) / 2 + left;
+            const int centreWidth = partWidth(TFooterParser::kCentre, centreText);
+            int start = centre - centreWidth / 2;
+            if (!rightText.empty())
+                start = std::min(start,
+                                 right - partWidth(TFooterParser::kRight, rightText) - gap() - centreWidth);
+            if (!leftText.empty())
+                start = std::max(start, left + partWidth(TFooterParser::kLeft, leftText) + gap());
+            else if (start != centre - centreWidth / 2)
+                start = std::max(start, left);
+            if (start == centre - centreWidth / 2) {
                 mSurface->SetTextAlign(kAlignCenter | kAlignTop);
-                drawPart(TFooterParser::kCentre, (right - left) / 2 + left, centreText);
+                drawPart(TFooterParser::kCentre, centre, centreText);
+            } else {
+                mSurface->SetTextAlign(kAlignLeft | kAlignTop);
+                drawPart(TFooterParser::kCentre, start, centreText);
             }
         }
     }

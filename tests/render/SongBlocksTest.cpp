@@ -144,6 +144,9 @@ const TTitleCase kTitleCases[] = {
     // The capo the chords are played with stands at the right of the title,
     // after what the format puts there; not when the format places it or
     // "Use Capo" is off (the chords then sound as printed), nor by a subtitle.
+    // Centred, "Hello" (100 wide) would run into "Capo 2" (120, from 244):
+    // it moves left to keep two blanks (40) clear of it, to 364 - 120 - 40 -
+    // 100.
     {"CapoByTheTitle",
      nullptr,
      SongText("Hello", 0, "Line", "{subtitle: World}\n{capo: 2}\n"),
@@ -151,8 +154,17 @@ const TTitleCase kTitleCases[] = {
          p.Title(L"Hello");
          p.Subtitle(L"World");
      },
-     {"364 36 Capo 2", "200 36 Hello", "200 56 World"},
+     {"364 36 Capo 2", "104 36 Hello", "200 56 World"},
      86},
+    // "Hello Hello" (220) fits alone, but not with the capo beside it (220 +
+    // 40 + 120 > 328): the font shrinks by tenths until both fit, the capo's
+    // with it, and the title keeps clear of the capo (at 36 it would touch).
+    {"TitleShrinksToLeaveRoomForTheCapo",
+     nullptr,
+     SongText("Hello Hello", 0, "Line", "{capo: 2}\n"),
+     [](TSongPrinter& p) { p.Title(L"Hello Hello"); },
+     {"364 36 Capo 2", "60 36 Hello Hello"},
+     66},
     {"CapoAfterTheRightPart",
      [](TCXPrefValues& p) { p.SetDataValue(kKeyFormatTitle, L"%l%t%r%A"); },
      SongText("Hello", 0, "Line", "{artist: Ann}\n{capo: 3}\n"),
@@ -163,7 +175,7 @@ const TTitleCase kTitleCases[] = {
      [](TCXPrefValues& p) { p.SetDataValue(kKeyFormatTitle, L"%c%t%r%?C\"capo %C\""); },
      SongText("Hello", 0, "Line", "{capo: 3}\n"),
      [](TSongPrinter& p) { p.Title(L"Hello"); },
-     {"364 36 capo 3", "200 36 Hello"},
+     {"364 36 capo 3", "104 36 Hello"},
      66},
     {"NoCapoWithUseCapoOff",
      [](TCXPrefValues& p) { p.useCapo = false; },
