@@ -418,8 +418,11 @@ void CCX02Dlg::WatchColumns(TColumnFit& fit)
 
 // In a narrow window (or at a large scale) the fitted columns after "Song"
 // could leave the titles a few letters: they share at most three fifths of
-// the view, the widest cut first and down to the same width, so that a long
-// artist's name is cut before a title is. Returns their widths' sum.
+// the view. The key (the column after the title in both lists) is short and
+// must stay readable: it keeps its width while that is at most two thirds of
+// their share. The others are cut, the widest first and down to the same
+// width, so that a long artist's name is cut before a title or a key is.
+// Returns their widths' sum.
 int CCX02Dlg::LeaveRoomForTitles(QTreeView& view)
 {
     QHeaderView* header = view.header();
@@ -432,10 +435,12 @@ int CCX02Dlg::LeaveRoomForTitles(QTreeView& view)
     }
     if (sum <= budget || widths.empty())
         return sum;
-    // The largest width every column may keep so that they fit the budget.
-    std::vector<int> ascending = widths;
+    const bool keepKey = widths.size() > 1 && widths.front() <= budget * 2 / 3;
+    const std::size_t firstCut = keepKey ? 1 : 0;
+    // The largest width every column cut may keep so that they fit the budget.
+    std::vector<int> ascending(widths.begin() + std::ptrdiff_t(firstCut), widths.end());
     std::sort(ascending.begin(), ascending.end());
-    int remaining = budget;
+    int remaining = keepKey ? budget - widths.front() : budget;
     int cap = 0;
     for (std::size_t i = 0; i < ascending.size(); ++i) {
         const int left = int(ascending.size() - i);
@@ -447,8 +452,10 @@ int CCX02Dlg::LeaveRoomForTitles(QTreeView& view)
     }
     sum = 0;
     for (int column = 1; column < header->count(); ++column) {
-        const int width =
-            std::max(std::min(widths[std::size_t(column - 1)], cap), header->sectionSizeHint(column));
+        const std::size_t index = std::size_t(column - 1);
+        const int width = index < firstCut
+                              ? widths[index]
+                              : std::max(std::min(widths[index], cap), header->sectionSizeHint(column));
         view.setColumnWidth(column, width);
         sum += width;
     }

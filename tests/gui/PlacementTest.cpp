@@ -102,6 +102,7 @@ TEST_F(Placement, ARecordOfAnotherLengthIsIgnored)
 TEST_F(Placement, ColumnsFitTheirTextsUntilTheUserSetsWidths)
 {
     AddSong("a.txt", "A Song With A Rather Long Title", "Am", "Somebody Quite Well Known");
+    AddSong("b.txt", "Another", "G Mixolydian", "Somebody Quite Well Known");
     Open();
     QCoreApplication::processEvents(); // the columns fit once the rows are in
     const QSize first = dlg->size();
@@ -130,6 +131,20 @@ TEST_F(Placement, ColumnsFitTheirTextsUntilTheUserSetsWidths)
     EXPECT_GE(songs->columnWidth(0), songs->viewport()->width() * 2 / 5);
     EXPECT_FALSE(fits(songs, 2));
     EXPECT_EQ(songs->columnWidth(1), key);
+    EXPECT_EQ(filled(songs), songs->viewport()->width());
+    // Narrower still, the key takes more than half of the columns' share
+    // (three fifths of the view): it stays whole while it takes at most two
+    // thirds of it, and the artist gives up the rest.
+    bool found = false;
+    for (int width = dlg->width(); width > 150 && !found; width -= 8) {
+        dlg->resize(width, first.height());
+        QCoreApplication::processEvents();
+        const int share = songs->viewport()->width() * 3 / 5;
+        found = key * 2 > share && key * 3 <= share * 2;
+    }
+    ASSERT_TRUE(found) << "no window width puts the key between half and two thirds of the share";
+    EXPECT_EQ(songs->columnWidth(1), key);
+    EXPECT_FALSE(fits(songs, 2));
     EXPECT_EQ(filled(songs), songs->viewport()->width());
     dlg->close();
     // Nothing the user set, nothing kept.
