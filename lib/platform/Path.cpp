@@ -9,7 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -144,49 +146,41 @@ TPath::TPath(TPath&& other) noexcept
 // Assignment takes the components only; the text is rebuilt from them when
 // next asked for, so it comes out in this platform's form. A text not split
 // yet that is in that form already is taken as it is, still not split.
-TPath& TPath::operator=(const TPath& other)
+template <class TOther> void TPath::AssignFrom(TOther&& other)
 {
-    if (this != &other && !other.mSplit.load(std::memory_order_acquire) && IsInRebuiltForm(other.mText)) {
-        mText = other.mText;
+    // Copied from a const path, moved from a path about to go.
+    constexpr bool copying = std::is_lvalue_reference_v<TOther>;
+    if (!other.mSplit.load(std::memory_order_acquire) && IsInRebuiltForm(other.mText)) {
+        mText = std::forward<TOther>(other).mText;
         mComponents.clear();
         mOutOfDate = false;
         mRooted = false;
         mSplit.store(false, std::memory_order_relaxed);
-        mSeparator = other.mSeparator;
-        mStatus = other.mStatus;
-    } else if (this != &other) {
-        mComponents = other.Parts();
+    } else {
+        other.Parts();
+        mComponents = std::forward<TOther>(other).mComponents;
         mRooted = other.mRooted;
         mSplit.store(true, std::memory_order_relaxed);
-        mSeparator = other.mSeparator;
-        mStatus = other.mStatus;
         mText.clear();
         mOutOfDate = true;
-        VerifyComponents();
+        if constexpr (copying)
+            VerifyComponents();
     }
+    mSeparator = other.mSeparator;
+    mStatus = other.mStatus;
+}
+
+TPath& TPath::operator=(const TPath& other)
+{
+    if (this != &other)
+        AssignFrom(other);
     return *this;
 }
 
 TPath& TPath::operator=(TPath&& other) noexcept
 {
-    if (this != &other && !other.mSplit.load(std::memory_order_relaxed) && IsInRebuiltForm(other.mText)) {
-        mText = std::move(other.mText);
-        mComponents.clear();
-        mOutOfDate = false;
-        mRooted = false;
-        mSplit.store(false, std::memory_order_relaxed);
-        mSeparator = other.mSeparator;
-        mStatus = other.mStatus;
-    } else if (this != &other) {
-        other.Parts();
-        mComponents = std::move(other.mComponents);
-        mRooted = other.mRooted;
-        mSplit.store(true, std::memory_order_relaxed);
-        mSeparator = other.mSeparator;
-        mStatus = other.mStatus;
-        mText.clear();
-        mOutOfDate = true;
-    }
+    if (this != &other)
+        AssignFrom(std::move(other));
     return *this;
 }
 

@@ -76,6 +76,8 @@ private:
     void SplitText() const;
     void Rebuild() const;
     void VerifyComponents() const;
+    // The assignments' work: from a const TPath& (copied) or a TPath (moved).
+    template <class TOther> void AssignFrom(TOther&& other);
 
     mutable bool mOutOfDate = false; // the components are newer than the text
     mutable bool mRooted = false;

@@ -193,7 +193,7 @@ class TFileRun
 {
 public:
     TFileRun(const std::wstring& prefix, const TLibraryScanOptions& options)
-        : mPrefix(prefix), mOptions(options), mPrefs(*options.prefs), mAbort(options.abort)
+        : mPrefix(prefix), mOptions(options)
     {
     }
 
@@ -215,7 +215,7 @@ public:
     void Work(bool once = false)
     {
         for (;;) {
-            if (mAbort && mAbort->load(std::memory_order_relaxed)) {
+            if (mOptions.abort && mOptions.abort->load(std::memory_order_relaxed)) {
                 mNext.store(mFiles.size(), std::memory_order_relaxed);
                 return;
             }
@@ -270,12 +270,12 @@ private:
             auto entry =
                 file.regular
                     ? std::make_unique<TLibraryEntry>(
-                          TPath(Path(index)), mPrefs,
+                          TPath(Path(index)), *mOptions.prefs,
                           TSongFile::TListedRegularFile{mFolder, file.name.c_str(), mOptions.keepText})
-                    : std::make_unique<TLibraryEntry>(TPath(Path(index)), mPrefs);
+                    : std::make_unique<TLibraryEntry>(TPath(Path(index)), *mOptions.prefs);
             if (!entry->song.Title().empty()) {
                 if (mOptions.makeTexts)
-                    entry->MakeTexts(mPrefs);
+                    entry->MakeTexts(*mOptions.prefs);
                 if (mOptions.prepare)
                     mOptions.prepare(*entry);
                 slot.entry = std::move(entry);
@@ -289,8 +289,6 @@ private:
     int mFolder = -1;
     const std::wstring& mPrefix;
     const TLibraryScanOptions& mOptions;
-    const TCXPrefValues& mPrefs;
-    const std::atomic<bool>* mAbort;
     std::vector<TFile> mFiles;
     std::unique_ptr<TSlot[]> mSlots;
     std::atomic<std::size_t> mNext{0};
